@@ -1,0 +1,164 @@
+#include "about/Form3.h"
+
+#include "about/HomePage.h"
+#include "assets/AssetPaths.h"
+#include "window/Cursors.h"
+#include "window/Fonts.h"
+#include "window/Label.h"
+#include "window/MouseButton.h"
+#include "window/Picture.h"
+#include "window/Program.h"
+#include "window/Text.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace {
+
+const QSize WindowSize(242, 270);
+const QColor InkColour(128, 64, 64);
+
+const std::u16string Title = u"◆　Pallaview　◆";
+const std::u16string Copyright = u"Copyright © 2026 Velmora";
+const std::u16string AuthorshipParagraph =
+    u"　本ソフトの著作権は作者Velmoraが保有しています。無断で改変したものを配布するのはお控えください。";
+const std::u16string RedistributionParagraph =
+    u"　再配布は自由ですが、help.txtを含む全ファイルを一緒に配布してください。";
+const std::u16string ParagraphEnd = u"\r\n\r\n";
+
+} // namespace
+
+Form3::Form3()
+    : BorderlessWindow(Taskbar::Shown, WindowSize)
+{
+    setWindowTitle(QStringLiteral("TENKO"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    createControls();
+}
+
+void Form3::createControls()
+{
+    // The picture starts two pixels down and is one pixel wider than the window.
+    Image1 = new window::Picture(this, QPixmap(QString::fromLatin1(assets::AboutBackground)));
+    Image1->setGeometry(0, 2, 243, 270);
+    connect(Image1, &window::Picture::mouseDown, this, &Form3::Image1_MouseDown);
+    connect(Image1, &window::Picture::mouseUp, this, &Form3::Image1_MouseUp);
+
+    Label1 = createLabel({24, 223, 193, 33}, 9, Qt::AlignHCenter,
+                         QStringLiteral("VelmoraのオフィシャルホームページへGO！"));
+    Label2 = createLabel({17, 11, 203, 22}, 11.25, Qt::AlignHCenter,
+                         QStringLiteral("当ソフトを使用して生じるいかなる問題に関しても、Velmoraは責任を負わないこととします。"
+                                        "各自の自己責任でお用いください。"));
+    Label3 = createLabel({18, 81, 203, 96}, 9, Qt::AlignLeft, QStringLiteral("ここをクリックすると閉じます。"));
+    Label2->setCaption(Title);
+    connect(Label1, &window::Label::clicked, this, &Form3::Label1_Click);
+    connect(Label2, &window::Label::clicked, this, &Form3::Label2_Click);
+    connect(Label3, &window::Label::clicked, this, &Form3::Label3_Click);
+}
+
+window::Label* Form3::createLabel(const QRect& place, double points, Qt::Alignment alignment, const QString& tooltip)
+{
+    auto* label = new window::Label(this);
+    label->setGeometry(place);
+    label->setFont(window::designFont(points));
+    label->setAlignment(alignment | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setToolTip(tooltip);
+    label->setCursor(window::handCursor());
+    QPalette ink = label->palette();
+    ink.setColor(QPalette::WindowText, InkColour);
+    label->setPalette(ink);
+    return label;
+}
+
+void Form3::load()
+{
+    Form_Load();
+    centreOnScreen();
+    show();
+    activateWindow();
+}
+
+void Form3::centreOnScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    move(area.center() - QPoint(width() / 2, height() / 2) + QPoint(1, 1));
+}
+
+void Form3::Form_Load()
+{
+    Label1->setCaption(window::toU16String(QString::fromLatin1(HomePageUrl)) + u"\r\n" + Copyright);
+    makeTopmost();
+    Label3->setCaption(AuthorshipParagraph + ParagraphEnd);
+    Label3->setCaption(Label3->caption() + RedistributionParagraph + ParagraphEnd);
+    // Every key comes to the window itself: none of its controls takes the focus.
+}
+
+void Form3::Form_KeyDown()
+{
+    close();
+}
+
+void Form3::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
+    Form_KeyDown();
+}
+
+void Form3::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    Form_MouseDown(window::mouseButtonCode(event->button()));
+}
+
+void Form3::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    Form_MouseUp(window::mouseButtonCode(event->button()));
+}
+
+void Form3::Form_MouseDown(int button)
+{
+    if (button == window::MouseButton::Left)
+        beginInteractiveMove();
+}
+
+void Form3::Form_MouseUp(int button)
+{
+    if (button == window::MouseButton::Right)
+        close();
+}
+
+void Form3::Image1_MouseDown(int button)
+{
+    Form_MouseDown(button);
+}
+
+void Form3::Image1_MouseUp(int button)
+{
+    Form_MouseUp(button);
+}
+
+// The result is not examined: the window stays open whatever the system's handler does.
+void Form3::Label1_Click()
+{
+    window::Program::openUrl(QString::fromLatin1(HomePageUrl));
+}
+
+void Form3::Label2_Click()
+{
+    close();
+}
+
+void Form3::Label3_Click()
+{
+    close();
+}

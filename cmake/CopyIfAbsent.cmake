@@ -1,0 +1,4 @@
+# Copies SOURCE to DESTINATION only when nothing is at DESTINATION yet.
+if(NOT EXISTS "${DESTINATION}" AND NOT IS_SYMLINK "${DESTINATION}")
+    file(COPY_FILE "${SOURCE}" "${DESTINATION}")
+endif()

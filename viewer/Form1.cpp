@@ -1,0 +1,513 @@
+#include "viewer/Form1.h"
+
+#include "about/Form3.h"
+#include "assets/AssetPaths.h"
+#include "window/Cursors.h"
+#include "window/Fonts.h"
+#include "window/KeyCodes.h"
+#include "window/Label.h"
+#include "window/ListBox.h"
+#include "window/MouseButton.h"
+#include "window/Picture.h"
+#include "window/Program.h"
+#include "window/ScrollBar.h"
+#include "window/TextBox.h"
+#include "window/Timer.h"
+#include "window/Twips.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+using helpfile::HelpFileMode;
+namespace VirtualKey = window::VirtualKey;
+
+namespace {
+
+const QSize WindowSize(432, 337);
+const QColor InkColour(128, 64, 0);
+const QColor PaperColour(250, 247, 220);
+constexpr double TextPoints = 11.25;
+constexpr int TimerInterval = 60;
+
+// The button indices of Label1.
+enum Button { Previous = 0, Contents = 1, Next = 2, Close = 3, ScrollUp = 4, ScrollDown = 5, About = 6 };
+
+struct ButtonDesign {
+    int index;
+    QRect place;
+    const char16_t* caption;
+    double points;
+    const char16_t* tooltip;
+    bool handPointer;
+};
+
+// Listed from the bottom of the stack up: a later button lies above an earlier one.
+constexpr ButtonDesign ButtonDesigns[] = {
+    {Previous, {56, 272, 67, 20}, u"←前へ", 11.25, u"←", true},
+    {Contents, {184, 264, 67, 20}, u"↑目次へ", 11.25, u"Enter", true},
+    {Next, {304, 256, 67, 20}, u"次へ→", 11.25, u"→", true},
+    {Close, {368, 288, 43, 28}, u"×", 21.75, u"Esc", true},
+    {ScrollUp, {344, 96, 27, 28}, u"↑", 21.75, u"上へスクロール", false},
+    {ScrollDown, {344, 224, 27, 28}, u"↓", 21.75, u"下へスクロール", false},
+    {About, {32, 304, 19, 23}, u"？", 14.25, u"F1", false},
+};
+constexpr int TitleButtonsBelow = 3; // Label3 lies above buttons 0 to 2 and below the others
+
+const std::u16string NoticeText = u"\r\n"
+                                  u"　ヘルプファイル「help.txt」が見当たりません・・・"
+                                  u"\r\n\r\n"
+                                  u"　当ソフトは同じところにある上記のファイルのみを表示する仕様となっております・・・";
+
+void paintText(QWidget* control, const QColor& text, const QColor* background = nullptr)
+{
+    QPalette palette = control->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Text, text);
+    }
+    if (background) {
+        palette.setColor(QPalette::Base, *background);
+        palette.setColor(QPalette::Window, *background);
+    }
+    control->setPalette(palette);
+}
+
+} // namespace
+
+Form1::Form1(std::filesystem::path directory)
+    : BorderlessWindow(Taskbar::Hidden, WindowSize)
+    , m_directory(std::move(directory))
+{
+    setWindowTitle(QStringLiteral("TENKO"));
+    QIcon icon;
+    icon.addFile(QString::fromLatin1(assets::Icon16));
+    icon.addFile(QString::fromLatin1(assets::Icon32));
+    setWindowIcon(icon);
+    createControls();
+    connectHandlers();
+    connectKeys();
+}
+
+Form1::~Form1()
+{
+    delete m_about;
+}
+
+Form3* Form1::aboutWindow() const
+{
+    return m_about;
+}
+
+void Form1::createControls()
+{
+    Image1 = new window::Picture(this, QPixmap(QString::fromLatin1(assets::ViewerBackground)));
+    Image1->setGeometry(QRect(QPoint(0, 0), WindowSize));
+    createButtons();
+
+    VScroll1 = new window::ScrollBar(this);
+    VScroll1->setGeometry(320, 120, 17, 33);
+
+    Text1 = new window::TextBox(this);
+    Text1->setGeometry(72, 88, 273, 166);
+    Text1->setFontPoints(TextPoints);
+    Text1->setBold(true);
+    paintText(Text1, InkColour, &PaperColour);
+
+    List1 = new window::ListBox(this);
+    List1->setGeometry(64, 88, 297, 167);
+    List1->setFont(window::designFont(TextPoints));
+    List1->setCursor(window::handCursor());
+    List1->viewport()->setCursor(window::handCursor());
+    paintText(List1, InkColour, &PaperColour);
+    List1->fitWholeRows(167);
+
+    // The focus order of the reading controls, whatever their stacking.
+    setTabOrder(List1, Text1);
+    setTabOrder(Text1, VScroll1);
+
+    Timer1 = new window::Timer(this, TimerInterval);
+}
+
+void Form1::createButtons()
+{
+    int stacked = 0;
+    for (const ButtonDesign& design : ButtonDesigns) {
+        if (stacked++ == TitleButtonsBelow) {
+            Label3 = new window::Label(this);
+            Label3->setGeometry(65, 67, 297, 25);
+            Label3->setFont(window::designFont(TextPoints));
+            paintText(Label3, InkColour);
+        }
+        auto* button = new window::Label(this, design.index);
+        button->setGeometry(design.place);
+        button->setFont(window::designFont(design.points));
+        button->setCaption(design.caption);
+        button->setToolTip(QString::fromUtf16(design.tooltip));
+        if (design.handPointer)
+            button->setCursor(window::handCursor());
+        paintText(button, InkColour);
+        Label1[static_cast<size_t>(design.index)] = button;
+    }
+}
+
+void Form1::connectHandlers()
+{
+    for (window::Label* button : Label1) {
+        connect(button, &window::Label::mouseDown, this, [this](int index, int) { Label1_MouseDown(index); });
+        connect(button, &window::Label::mouseUp, this, [this](int index, int) { Label1_MouseUp(index); });
+        connect(button, &window::Label::clicked, this, &Form1::Label1_Click);
+    }
+    connect(Image1, &window::Picture::mouseDown, this, &Form1::Image1_MouseDown);
+    connect(Image1, &window::Picture::mouseUp, this, &Form1::Image1_MouseUp);
+    connect(List1, &window::ListBox::mouseUp, this, &Form1::List1_MouseUp);
+    connect(Text1, &window::TextBox::mouseUp, this, &Form1::Text1_MouseUp);
+    connect(Text1, &window::TextBox::wheelScrolled, this, &Form1::scrollByWheel);
+    connect(VScroll1, &window::ScrollBar::valueChanged, this, &Form1::VScroll1_Change);
+    connect(Timer1, &window::Timer::tick, this, &Form1::Timer1_Timer);
+}
+
+void Form1::connectKeys()
+{
+    List1->keyHandlers().setKeyDown([this](int key) { return List1_KeyDown(key); });
+    List1->keyHandlers().setKeyUp([this](int key) { return List1_KeyUp(key); });
+    VScroll1->keyHandlers().setKeyDown([this](int key) { return VScroll1_KeyDown(key); });
+    VScroll1->keyHandlers().setKeyUp([this](int key) { return VScroll1_KeyUp(key); });
+}
+
+void Form1::load()
+{
+    Form_Load();
+    show();
+    focusFirstControl();
+    activateWindow();
+}
+
+// ---- What the help-file pass does to the window ----
+
+void Form1::setListVisible(bool visible)
+{
+    List1->setVisible(visible);
+}
+
+bool Form1::writeListEntry(int index, const std::u16string& text)
+{
+    return List1->writeEntry(index, text);
+}
+
+std::u16string Form1::selectedListEntryText() const
+{
+    return List1->selectedEntryText();
+}
+
+void Form1::setTitle(const std::u16string& caption)
+{
+    Label3->setCaption(caption);
+}
+
+void Form1::setTopicText(const std::u16string& text)
+{
+    Text1->setText(text);
+}
+
+bool Form1::setTextSize(float points)
+{
+    return Text1->setFontPoints(points);
+}
+
+void Form1::setTextBold(bool bold)
+{
+    Text1->setBold(bold);
+}
+
+double Form1::windowLeft() const
+{
+    return leftTwips();
+}
+
+double Form1::windowTop() const
+{
+    return topTwips();
+}
+
+bool Form1::setWindowLeft(float twips)
+{
+    return setLeftTwips(twips);
+}
+
+bool Form1::setWindowTop(float twips)
+{
+    return setTopTwips(twips);
+}
+
+void Form1::ShowMissingFileNotice()
+{
+    List1->hide();
+    for (const int index : {Previous, Contents, Next, Close, ScrollUp, ScrollDown})
+        Label1[static_cast<size_t>(index)]->setEnabled(false);
+    Label1[Close]->setEnabled(true);
+    Text1->setText(NoticeText);
+    Label3->setCaption(u"×エラー×");
+}
+
+// ---- Start-up and shut-down ----
+
+void Form1::ProcessHelpFile(HelpFileMode mode)
+{
+    helpfile::ProcessHelpFile(mode, *this, m_directory);
+}
+
+void Form1::Form_Load()
+{
+    Label3->setCaption(u"ヘルプ");
+    ProcessHelpFile(HelpFileMode::Contents);
+    if (List1->entryCount() == 0)
+        ProcessHelpFile(HelpFileMode::WholeText);
+    makeTopmost();
+    const QSize screen = window::screenSizeTwips();
+    if (windowTop() > screen.height())
+        setWindowTop(0);
+    if (windowLeft() > screen.width())
+        setWindowLeft(0);
+    if (List1->entryCount() > 0)
+        List1->setSelectedIndex(0);
+}
+
+void Form1::unload()
+{
+    Form_Unload();
+}
+
+void Form1::Form_Unload()
+{
+    Timer1->setEnabled(false);
+    ProcessHelpFile(HelpFileMode::SavePosition);
+}
+
+// ---- Commands ----
+
+void Form1::OpenSelectedTopic()
+{
+    ProcessHelpFile(HelpFileMode::Topic);
+    LastScrollValue = 0;
+    VScroll1->setValue(0);
+    focusControl(VScroll1);
+}
+
+void Form1::Label1_Click(int index)
+{
+    const int selected = List1->selectedIndex();
+    switch (index) {
+    case Previous:
+        if (selected > 0)
+            List1->setSelectedIndex(selected - 1);
+        OpenSelectedTopic();
+        break;
+    case Contents:
+        ProcessHelpFile(HelpFileMode::SavePosition);
+        ProcessHelpFile(HelpFileMode::Contents);
+        focusControl(List1);
+        break;
+    case Next:
+        if (selected < List1->entryCount() - 1)
+            List1->setSelectedIndex(selected + 1);
+        OpenSelectedTopic();
+        break;
+    case Close:
+        close();
+        window::Program::end();
+        break;
+    case About:
+        ToggleAboutWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::ToggleAboutWindow()
+{
+    if (m_about && m_about->isVisible()) {
+        m_about->close();
+        return;
+    }
+    m_about = new Form3();
+    m_about->load();
+}
+
+// ---- Keys ----
+
+bool Form1::List1_KeyDown(int keyCode)
+{
+    switch (keyCode) {
+    case VirtualKey::Left: Label1_Click(Previous); return true;
+    case VirtualKey::Right: Label1_Click(Next); return true;
+    case VirtualKey::Escape: close(); return true;
+    case VirtualKey::F1: ToggleAboutWindow(); return true;
+    default: return false;
+    }
+}
+
+bool Form1::List1_KeyUp(int keyCode)
+{
+    if (keyCode != VirtualKey::Enter)
+        return false;
+    OpenSelectedTopic();
+    return true;
+}
+
+bool Form1::VScroll1_KeyDown(int keyCode)
+{
+    switch (keyCode) {
+    case VirtualKey::Left:
+    case VirtualKey::Numpad4: Label1_Click(Previous); return true;
+    case VirtualKey::Right:
+    case VirtualKey::Numpad6: Label1_Click(Next); return true;
+    case VirtualKey::Escape: close(); return true;
+    case VirtualKey::F1: ToggleAboutWindow(); return true;
+    default: return false;
+    }
+}
+
+bool Form1::VScroll1_KeyUp(int keyCode)
+{
+    if (keyCode != VirtualKey::Enter && keyCode != VirtualKey::Space)
+        return false;
+    Label1_Click(Contents);
+    return true;
+}
+
+// Reached only when no control holds the focus.
+void Form1::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
+    Form_KeyDown(window::virtualKeyCode(*event));
+}
+
+void Form1::Form_KeyDown(int keyCode)
+{
+    focusControl(List1);
+    if (keyCode == VirtualKey::Escape)
+        close();
+    else if (keyCode == VirtualKey::F1)
+        ToggleAboutWindow();
+}
+
+// ---- Mouse ----
+
+void Form1::List1_MouseUp()
+{
+    OpenSelectedTopic();
+}
+
+void Form1::Text1_MouseUp()
+{
+    focusControl(VScroll1);
+}
+
+void Form1::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    Form_MouseDown(window::mouseButtonCode(event->button()));
+}
+
+void Form1::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    Form_MouseUp(window::mouseButtonCode(event->button()));
+}
+
+void Form1::Form_MouseDown(int button)
+{
+    if (button == window::MouseButton::Left)
+        beginInteractiveMove();
+}
+
+void Form1::Form_MouseUp(int button)
+{
+    if (button == window::MouseButton::Right)
+        close();
+}
+
+void Form1::Image1_MouseDown(int button)
+{
+    Form_MouseDown(button);
+}
+
+void Form1::Image1_MouseUp(int button)
+{
+    Form_MouseUp(button);
+}
+
+// ---- Scrolling ----
+
+bool Form1::ScrollTextLines(std::int16_t lines)
+{
+    // The focus comes back where it was; with another window active (the About window while a
+    // button is held) there is no control of ours to return to, so the reading keys get it.
+    QWidget* active = QApplication::activeWindow();
+    QWidget* focused = (active && active != this) ? nullptr : focusWidget();
+    if (!focused)
+        focused = VScroll1;
+    focusControl(Text1);
+    const bool moved = Text1->scrollLines(lines);
+    focusControl(focused);
+    return moved;
+}
+
+// The buttons keep the value one short of the maximum.
+void Form1::stepScrollValue(int step)
+{
+    const int value = VScroll1->value();
+    if (step < 0 && value > 0)
+        VScroll1->setValue(value - 1);
+    else if (step > 0 && value < VScroll1->maximum() - 1)
+        VScroll1->setValue(value + 1);
+}
+
+void Form1::Label1_MouseDown(int index)
+{
+    ArrowHeld = true;
+    PressedButton = static_cast<std::int16_t>(index);
+    if (index == ScrollUp || index == ScrollDown) {
+        const int step = index == ScrollUp ? -1 : 1;
+        focusControl(VScroll1);
+        ScrollTextLines(static_cast<std::int16_t>(step));
+        stepScrollValue(step);
+    }
+    LastScrollValue = static_cast<std::int16_t>(VScroll1->value());
+    Timer1->setEnabled(true);
+}
+
+void Form1::Timer1_Timer()
+{
+    if (PressedButton == ScrollUp || PressedButton == ScrollDown) {
+        const int step = PressedButton == ScrollUp ? -1 : 1;
+        ScrollTextLines(static_cast<std::int16_t>(step));
+        stepScrollValue(step);
+    }
+    LastScrollValue = static_cast<std::int16_t>(VScroll1->value());
+}
+
+void Form1::Label1_MouseUp(int)
+{
+    Timer1->setEnabled(false);
+    ArrowHeld = false;
+}
+
+void Form1::VScroll1_Change()
+{
+    if (ArrowHeld)
+        return;
+    LastScrollValue = static_cast<std::int16_t>(VScroll1->value() - LastScrollValue);
+    ScrollTextLines(LastScrollValue);
+    LastScrollValue = static_cast<std::int16_t>(VScroll1->value());
+}
+
+// The wheel moves the text through the scroll bar's value, as its keys do.
+void Form1::scrollByWheel(int lines)
+{
+    VScroll1->setValue(std::clamp(VScroll1->value() + lines, 0, VScroll1->maximum()));
+}

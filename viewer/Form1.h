@@ -1,0 +1,106 @@
+#pragma once
+
+#include "helpfile/HelpFile.h"
+#include "window/BorderlessWindow.h"
+
+#include <QPointer>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+
+class Form3;
+
+namespace window {
+class Label;
+class ListBox;
+class Picture;
+class ScrollBar;
+class TextBox;
+class Timer;
+} // namespace window
+
+// The viewer window: the title, the contents list and the topic text over the paper-frame
+// picture, seven text buttons around it, and the hidden scroll bar that carries the reading keys.
+// It is the help-file pass's view of the program.
+class Form1 : public window::BorderlessWindow, public helpfile::ViewerOperations {
+    Q_OBJECT
+public:
+    // The window reads and rewrites <directory>/help.txt.
+    explicit Form1(std::filesystem::path directory);
+    ~Form1() override;
+
+    // Loads the window from help.txt, then shows it with the focus on its first control.
+    void load();
+
+    // The controls, with their design names.
+    window::ListBox* List1 = nullptr;
+    window::TextBox* Text1 = nullptr;
+    window::ScrollBar* VScroll1 = nullptr;
+    std::array<window::Label*, 7> Label1{};
+    window::Label* Label3 = nullptr;
+    window::Picture* Image1 = nullptr;
+    window::Timer* Timer1 = nullptr;
+
+    // The About window while it is shown, else null.
+    Form3* aboutWindow() const;
+
+    // What the help-file pass does to the window.
+    void setListVisible(bool visible) override;
+    bool writeListEntry(int index, const std::u16string& text) override;
+    std::u16string selectedListEntryText() const override;
+    void setTitle(const std::u16string& caption) override;
+    void setTopicText(const std::u16string& text) override;
+    bool setTextSize(float points) override;
+    void setTextBold(bool bold) override;
+    double windowLeft() const override;
+    double windowTop() const override;
+    bool setWindowLeft(float twips) override;
+    bool setWindowTop(float twips) override;
+    void ShowMissingFileNotice() override;
+
+protected:
+    void unload() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void createControls();
+    void createButtons();
+    void connectHandlers();
+    void connectKeys();
+
+    void Form_Load();
+    void Form_Unload();
+    void Form_KeyDown(int keyCode);
+    void Form_MouseDown(int button);
+    void Form_MouseUp(int button);
+    void Image1_MouseDown(int button);
+    void Image1_MouseUp(int button);
+    void Label1_Click(int index);
+    void Label1_MouseDown(int index);
+    void Label1_MouseUp(int index);
+    bool List1_KeyDown(int keyCode);
+    bool List1_KeyUp(int keyCode);
+    void List1_MouseUp();
+    void Text1_MouseUp();
+    bool VScroll1_KeyDown(int keyCode);
+    bool VScroll1_KeyUp(int keyCode);
+    void VScroll1_Change();
+    void Timer1_Timer();
+
+    void ProcessHelpFile(helpfile::HelpFileMode mode);
+    void OpenSelectedTopic();
+    void ToggleAboutWindow();
+    bool ScrollTextLines(std::int16_t lines);
+    void stepScrollValue(int step);
+    void scrollByWheel(int lines);
+
+    std::filesystem::path m_directory;
+    QPointer<Form3> m_about;
+
+    bool ArrowHeld = false;
+    std::int16_t PressedButton = 0;
+    std::int16_t LastScrollValue = 0;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+
+namespace window {
+
+// A top-level window without border or title bar whose whole surface is its picture: it can be
+// kept on top, moved by the background with the left button, and placed in twips.
+class BorderlessWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum class Taskbar { Shown, Hidden };
+
+    BorderlessWindow(Taskbar taskbar, const QSize& size);
+
+    double leftTwips() const;
+    double topTwips() const;
+    // False, and the window stays, when the platform cannot place the coordinate.
+    bool setLeftTwips(double twips);
+    bool setTopTwips(double twips);
+
+    // Keeps the window above all ordinary windows, without moving or resizing it.
+    void makeTopmost();
+    // Starts the interactive move: the window follows the pointer until the left button is up.
+    void beginInteractiveMove();
+    // Gives the focus to a control, unless it is hidden (a hidden control would take it later).
+    static void focusControl(QWidget* control);
+    // Gives the focus to the first visible control of the tab order that can take it.
+    void focusFirstControl();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // The window's unload: runs on every close, before the window goes.
+    virtual void unload() {}
+
+private:
+    void endManualMove();
+
+    bool m_manualMove = false;
+    QPoint m_pointerOffset;
+};
+
+} // namespace window

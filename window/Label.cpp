@@ -1,0 +1,47 @@
+#include "window/Label.h"
+
+#include "window/MouseButton.h"
+#include "window/Text.h"
+
+#include <QMouseEvent>
+
+namespace window {
+
+Label::Label(QWidget* parent, int index)
+    : QLabel(parent)
+    , m_index(index)
+{
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setAutoFillBackground(false);
+    setTextFormat(Qt::PlainText);
+}
+
+void Label::setCaption(const std::u16string& caption)
+{
+    m_caption = caption;
+    setText(displayText(caption));
+}
+
+void Label::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    emit mouseDown(m_index, mouseButtonCode(event->button()));
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    const int button = mouseButtonCode(event->button());
+    emit mouseUp(m_index, button);
+    const bool over = rect().contains(event->position().toPoint());
+    if (over && (button == MouseButton::Left || button == MouseButton::Right))
+        emit clicked(m_index);
+}
+
+// A double click is a second press and release like any other.
+void Label::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+}
+
+} // namespace window

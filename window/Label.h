@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QLabel>
+
+#include <string>
+
+namespace window {
+
+// A caption drawn on the window's picture that takes the mouse over its whole rectangle.
+// Enabled, it raises mouseDown, mouseUp and then clicked (left or right button released over
+// it), each with its index in its group; disabled, it draws greyed and its presses go to the
+// window beneath.
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent, int index = 0);
+
+    int index() const { return m_index; }
+    // Shows the caption; CR LF (or a lone CR or LF) breaks the line.
+    void setCaption(const std::u16string& caption);
+    const std::u16string& caption() const { return m_caption; }
+
+signals:
+    void mouseDown(int index, int button);
+    void mouseUp(int index, int button);
+    void clicked(int index);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    int m_index;
+    std::u16string m_caption;
+};
+
+} // namespace window

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "window/KeyHandlers.h"
+
+#include <QPlainTextEdit>
+
+#include <string>
+
+namespace window {
+
+// A read-only multi-line text box without scroll bars that gives back exactly the text written
+// to it. The caret, selection and copy work as usual. Writing is cheap: the text is laid out only
+// when it is shown or scrolled, so a text that is replaced at once costs no layout.
+class TextBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent);
+
+    // Replaces the whole text; the new text shows from its first line.
+    void setText(const std::u16string& text);
+    const std::u16string& text() const { return m_text; }
+
+    // Font size in points; false (and nothing changed) outside 1 to 200 points.
+    bool setFontPoints(float points);
+    float fontPoints() const { return m_points; }
+    void setBold(bool bold);
+    bool isBold() const;
+
+    // Moves the view by whole visual (wrapped) lines, stopping at the first and last lines;
+    // returns whether the view moved.
+    bool scrollLines(int lines);
+    // The index of the visual line at the top of the view.
+    int firstVisibleLine();
+
+    KeyHandlers& keyHandlers() { return m_keys; }
+
+signals:
+    void mouseUp(int button);
+    void wheelScrolled(int lines);
+
+protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void scheduleLayout();
+    void layOutText();
+    void applyFont();
+
+    std::u16string m_text;
+    float m_points = 11.25f;
+    bool m_textLaidOut = true;
+    bool m_layoutScheduled = false;
+    int m_wheelRemainder = 0;
+    KeyHandlers m_keys;
+};
+
+} // namespace window
