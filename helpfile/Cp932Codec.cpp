@@ -1,0 +1,175 @@
+#include "helpfile/Cp932Codec.h"
+
+#include <array>
+#include <cerrno>
+#include <iconv.h>
+#include <memory>
+
+namespace helpfile {
+namespace {
+
+// The same converter goes by several names depending on the C library's build.
+constexpr std::array kCodePageNames{"CP932", "WINDOWS-31J", "MS932", "IBM-943"};
+constexpr char kUtf16Name[] = "UTF-16LE";
+
+// Marks a table slot that holds no character.
+constexpr char16_t kNoCharacter = 0xFFFF;
+
+struct IconvCloser {
+    void operator()(iconv_t handle) const { iconv_close(handle); }
+};
+using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
+
+IconvHandle openConverter(bool toCodePage)
+{
+    for (const char* name : kCodePageNames) {
+        iconv_t handle = toCodePage ? iconv_open(name, kUtf16Name) : iconv_open(kUtf16Name, name);
+        if (handle != reinterpret_cast<iconv_t>(-1))
+            return IconvHandle(handle);
+    }
+    return nullptr;
+}
+
+enum class Probe { Character, Incomplete, Invalid };
+
+// Converts one candidate sequence; a valid one must yield exactly one UTF-16 unit.
+Probe probe(iconv_t converter, const char* bytes, size_t length, char16_t& result)
+{
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    char input[2] = {bytes[0], length > 1 ? bytes[1] : '\0'};
+    char output[8] = {};
+    char* in = input;
+    char* out = output;
+    size_t inLeft = length;
+    size_t outLeft = sizeof output;
+    if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1))
+        return errno == EINVAL ? Probe::Incomplete : Probe::Invalid;
+    if (inLeft != 0 || out - output != 2)
+        return Probe::Invalid;
+    result = static_cast<char16_t>(static_cast<unsigned char>(output[0]) | static_cast<unsigned char>(output[1]) << 8);
+    return Probe::Character;
+}
+
+class DecodeTable {
+public:
+    DecodeTable()
+    {
+        m_single.fill(kNoCharacter);
+        m_double.fill(kNoCharacter);
+        IconvHandle converter = openConverter(false);
+        if (!converter) {
+            fillAsciiOnly();
+            return;
+        }
+        for (int lead = 0; lead < 256; ++lead)
+            fillLead(converter.get(), static_cast<unsigned char>(lead));
+    }
+
+    char16_t single(unsigned char byte) const { return m_single[byte]; }
+    bool isLead(unsigned char byte) const { return m_lead[byte]; }
+    char16_t pair(unsigned char lead, unsigned char trail) const { return m_double[lead << 8 | trail]; }
+
+private:
+    // Without a code page 932 converter the ASCII range still reads; every other byte stays escaped.
+    void fillAsciiOnly()
+    {
+        for (int byte = 0; byte < 0x80; ++byte)
+            m_single[byte] = static_cast<char16_t>(byte);
+    }
+
+    void fillLead(iconv_t converter, unsigned char lead)
+    {
+        const char bytes[2] = {static_cast<char>(lead), '\0'};
+        char16_t character = 0;
+        Probe result = probe(converter, bytes, 1, character);
+        if (result == Probe::Character)
+            m_single[lead] = character;
+        if (result != Probe::Incomplete)
+            return;
+        m_lead[lead] = true;
+        for (int trail = 0; trail < 256; ++trail) {
+            const char sequence[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            if (probe(converter, sequence, 2, character) == Probe::Character)
+                m_double[lead << 8 | trail] = character;
+        }
+    }
+
+    std::array<char16_t, 256> m_single{};
+    std::array<bool, 256> m_lead{};
+    std::array<char16_t, 65536> m_double{};
+};
+
+const DecodeTable& decodeTable()
+{
+    static const DecodeTable table;
+    return table;
+}
+
+char16_t escaped(unsigned char byte)
+{
+    return static_cast<char16_t>(Cp932Codec::kUndecodableBase + byte);
+}
+
+} // namespace
+
+void Cp932Codec::decodeAppend(std::string_view bytes, std::u16string& out)
+{
+    const DecodeTable& table = decodeTable();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    size_t i = 0;
+    while (i < size) {
+        const unsigned char byte = data[i];
+        if (table.isLead(byte) && i + 1 < size) {
+            const char16_t character = table.pair(byte, data[i + 1]);
+            if (character != kNoCharacter) {
+                out.push_back(character);
+                i += 2;
+                continue;
+            }
+        }
+        const char16_t character = table.single(byte);
+        out.push_back(character != kNoCharacter ? character : escaped(byte));
+        ++i;
+    }
+}
+
+std::u16string Cp932Codec::decode(std::string_view bytes)
+{
+    std::u16string text;
+    text.reserve(bytes.size());
+    decodeAppend(bytes, text);
+    return text;
+}
+
+char16_t Cp932Codec::decodeFirst(std::string_view bytes)
+{
+    if (bytes.empty())
+        return 0;
+    std::u16string first;
+    decodeAppend(bytes.substr(0, 2), first);
+    return first.front();
+}
+
+std::optional<std::string> Cp932Codec::encode(std::u16string_view text)
+{
+    IconvHandle converter = openConverter(true);
+    if (!converter)
+        return std::nullopt;
+    std::string input(text.size() * 2, '\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        input[2 * i] = static_cast<char>(text[i] & 0xFF);
+        input[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+    std::string output(text.size() * 2 + 4, '\0');
+    char* in = input.data();
+    char* out = output.data();
+    size_t inLeft = input.size();
+    size_t outLeft = output.size();
+    if (iconv(converter.get(), &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
+        return std::nullopt;
+    output.resize(output.size() - outLeft);
+    return output;
+}
+
+} // namespace helpfile

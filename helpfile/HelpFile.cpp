@@ -1,0 +1,182 @@
+#include "helpfile/HelpFile.h"
+
+#include "helpfile/AtomicFileWriter.h"
+#include "helpfile/Cp932Codec.h"
+#include "helpfile/DirectiveNumber.h"
+#include "helpfile/HelpFileReader.h"
+#include "helpfile/LineKind.h"
+#include "helpfile/LineSplitter.h"
+#include "helpfile/PositionSave.h"
+
+#include <optional>
+
+namespace helpfile {
+namespace {
+
+constexpr char kFileName[] = "help.txt";
+constexpr std::u16string_view kLineEnd = u"\r\n";
+
+// The contents list is indexed by a 16-bit signed integer; topics behind its last entry are not listed.
+constexpr int kLastEntryIndex = 32766;
+
+// A save that keeps meeting a file changed under it gives up rather than spin.
+constexpr int kMaxPassAttempts = 4;
+
+enum class PassEnd { Done, FileChanged };
+
+void applyDirective(const Directive& directive, ViewerOperations& viewer)
+{
+    const std::optional<float> number = parseDirectiveNumber(directive.value);
+    switch (directive.digit) {
+    case u'1':
+        if (number)
+            viewer.setTextSize(*number);
+        break;
+    case u'2':
+        viewer.setTextBold(number && *number != 0.0f);
+        break;
+    case u'4':
+        if (number)
+            viewer.setWindowLeft(*number);
+        break;
+    case u'5':
+        if (number)
+            viewer.setWindowTop(*number);
+        break;
+    default:
+        break;
+    }
+}
+
+void showContents(std::string_view bytes, ViewerOperations& viewer)
+{
+    int headings = 0;
+    LineSplitter splitter(bytes);
+    std::string_view raw;
+    while (splitter.next(raw)) {
+        const LineKind kind = lineKindOf(Cp932Codec::decodeFirst(raw));
+        if (kind == LineKind::Text)
+            continue;
+        const std::u16string line = Cp932Codec::decode(raw);
+        if (kind == LineKind::Directive) {
+            if (const std::optional<Directive> directive = parseDirective(line))
+                applyDirective(*directive, viewer);
+            continue;
+        }
+        if (headings == 0)
+            viewer.setTitle(line);
+        else if (headings - 1 <= kLastEntryIndex)
+            viewer.writeListEntry(headings - 1, line);
+        if (headings <= kLastEntryIndex + 1)
+            ++headings; // stops at the first heading past the list, so the count never wraps
+    }
+}
+
+// Most lines differ from the searched text in length already; a code page 932 line decodes to
+// between half its byte count and its byte count, so only those are decoded and compared.
+bool lineEquals(std::string_view raw, std::u16string_view wanted, std::u16string& buffer)
+{
+    if (raw.size() < wanted.size() || raw.size() > 2 * wanted.size())
+        return false;
+    buffer.clear();
+    Cp932Codec::decodeAppend(raw, buffer);
+    return buffer == wanted;
+}
+
+void showTopic(std::string_view bytes, ViewerOperations& viewer)
+{
+    const std::u16string wanted = viewer.selectedListEntryText();
+    LineSplitter splitter(bytes);
+    std::string_view raw;
+    std::u16string buffer;
+    bool found = false;
+    while (!found && splitter.next(raw))
+        found = lineEquals(raw, wanted, buffer);
+    if (!found)
+        return;
+    viewer.setTitle(wanted + std::u16string(kLineEnd));
+    std::u16string body;
+    while (splitter.next(raw)) {
+        const LineKind kind = lineKindOf(Cp932Codec::decodeFirst(raw));
+        if (kind == LineKind::Heading)
+            break;
+        if (kind == LineKind::Directive)
+            continue;
+        Cp932Codec::decodeAppend(raw, body);
+        body.append(kLineEnd);
+    }
+    viewer.setTopicText(body);
+}
+
+void showWholeText(std::string_view bytes, ViewerOperations& viewer)
+{
+    std::u16string text;
+    text.reserve(bytes.size() + bytes.size() / 8);
+    LineSplitter splitter(bytes);
+    std::string_view raw;
+    for (bool first = true; splitter.next(raw); first = false) {
+        if (!first)
+            text.append(kLineEnd);
+        Cp932Codec::decodeAppend(raw, text);
+    }
+    viewer.setTopicText(text);
+}
+
+// The viewer shows the new text, then the file is replaced; a file that cannot be written keeps
+// its old bytes and the pass ends quietly.
+PassEnd savePosition(const HelpFileContents& contents, const std::filesystem::path& file, ViewerOperations& viewer)
+{
+    PositionSave save;
+    if (!buildPositionSave(contents.bytes, viewer, save))
+        return PassEnd::Done;
+    viewer.setTopicText(save.shownText);
+    const ReplaceResult result = AtomicFileWriter::replace(file, contents.identity, save.fileBytes);
+    return result == ReplaceResult::SourceChanged ? PassEnd::FileChanged : PassEnd::Done;
+}
+
+PassEnd runPass(HelpFileMode mode, ViewerOperations& viewer, const std::filesystem::path& file)
+{
+    viewer.setListVisible(mode == HelpFileMode::Contents);
+    viewer.setTopicText(std::u16string());
+    if (!isOrdinaryFile(file)) {
+        viewer.ShowMissingFileNotice();
+        return PassEnd::Done;
+    }
+    // A file that is there but cannot be read ends the pass like an empty view: the list and the
+    // text are already set as the mode wants them, and nothing is reported or written.
+    HelpFileContents contents;
+    if (readWholeFile(file, contents) != ReadStatus::Read)
+        return PassEnd::Done;
+    switch (mode) {
+    case HelpFileMode::Contents:
+        showContents(contents.bytes, viewer);
+        break;
+    case HelpFileMode::Topic:
+        showTopic(contents.bytes, viewer);
+        break;
+    case HelpFileMode::WholeText:
+        showWholeText(contents.bytes, viewer);
+        break;
+    case HelpFileMode::SavePosition:
+        return savePosition(contents, file, viewer);
+    }
+    return PassEnd::Done;
+}
+
+} // namespace
+
+void ProcessHelpFile(HelpFileMode mode, ViewerOperations& viewer, const std::filesystem::path& directory)
+{
+    try {
+        const std::filesystem::path file = directory / kFileName;
+        for (int attempt = 0; attempt < kMaxPassAttempts; ++attempt) {
+            if (runPass(mode, viewer, file) == PassEnd::Done)
+                return;
+        }
+    } catch (...) {
+        // The viewer must stay usable whatever happens to one pass (out of memory, a failing viewer
+        // operation); the file has not been touched unless the replacement completed.
+    }
+}
+
+} // namespace helpfile
