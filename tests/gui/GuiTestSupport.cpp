@@ -1,0 +1,64 @@
+#include "GuiTestSupport.h"
+
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+QByteArray crlfLines(std::initializer_list<QByteArray> lines)
+{
+    QByteArray joined;
+    for (const QByteArray& line : lines)
+        joined += line + "\r\n";
+    return joined;
+}
+
+HelpFolder::HelpFolder() = default;
+
+HelpFolder::HelpFolder(const QByteArray& contents)
+{
+    write(contents);
+}
+
+std::filesystem::path HelpFolder::path() const
+{
+    return m_dir.path().toStdString();
+}
+
+QString HelpFolder::filePath() const
+{
+    return m_dir.filePath(QStringLiteral("help.txt"));
+}
+
+void HelpFolder::write(const QByteArray& contents) const
+{
+    QFile file(filePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size())
+        qFatal("cannot write the test's help.txt");
+}
+
+QByteArray HelpFolder::read() const
+{
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool HelpFolder::fileExists() const
+{
+    return QFile::exists(filePath());
+}
+
+void HelpFolder::remove() const
+{
+    QFile::remove(filePath());
+}
+
+int runGuiTest(QObject& test, int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    return QTest::qExec(&test, argc, argv);
+}
