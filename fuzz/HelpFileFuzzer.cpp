@@ -1,0 +1,216 @@
+// Runs every pass over arbitrary bytes and checks the save against a small independent model of
+// the file format: non-position lines keep their bytes in order, a second save changes nothing
+// but coordinates, and the contents read the saved position back.
+#include "helpfile/HelpFile.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using helpfile::HelpFileMode;
+
+class RecordingViewer : public helpfile::ViewerOperations {
+public:
+    void setListVisible(bool) override {}
+    bool writeListEntry(int index, const std::u16string& text) override
+    {
+        if (index < 0 || index > static_cast<int>(entries.size()) || index > 32766)
+            std::abort();
+        if (index == static_cast<int>(entries.size()))
+            entries.push_back(text);
+        else
+            entries[index] = text;
+        return true;
+    }
+    std::u16string selectedListEntryText() const override { return selected; }
+    void setTitle(const std::u16string&) override {}
+    void setTopicText(const std::u16string& text) override { topicText = text; }
+    bool setTextSize(float) override { return true; }
+    void setTextBold(bool) override {}
+    double windowLeft() const override { return left; }
+    double windowTop() const override { return top; }
+    bool setWindowLeft(float twips) override
+    {
+        left = twips;
+        return true;
+    }
+    bool setWindowTop(float twips) override
+    {
+        top = twips;
+        return true;
+    }
+    void ShowMissingFileNotice() override { std::abort(); }
+
+    std::vector<std::u16string> entries;
+    std::u16string selected;
+    std::u16string topicText;
+    double left = 0;
+    double top = 0;
+};
+
+const std::filesystem::path& workDirectory()
+{
+    static const std::filesystem::path directory = [] {
+        auto path = std::filesystem::temp_directory_path() / ("pallaview-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        std::atexit([] { std::filesystem::remove_all(workDirectory()); });
+        return path;
+    }();
+    return directory;
+}
+
+void writeBytes(const std::string& bytes)
+{
+    std::ofstream out(workDirectory() / "help.txt", std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readBytes()
+{
+    std::ifstream in(workDirectory() / "help.txt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void check(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "check failed: %s\n", what);
+        std::abort();
+    }
+}
+
+// The model: lines end at CR LF or a lone CR; a position line starts with ◇ (81 9E), the digit
+// and '-', and holds no LF.
+std::vector<std::string> modelLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r') {
+            line += bytes[i];
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+char positionDigit(const std::string& line)
+{
+    if (line.size() < 4 || line.compare(0, 2, "\x81\x9e") != 0 || line[3] != '-' || line.find('\n') != std::string::npos)
+        return 0;
+    return line[2] == '4' || line[2] == '5' ? line[2] : 0;
+}
+
+std::string modelCoordinate(double twips)
+{
+    const long long whole = std::llround(twips);
+    return (whole < 0 ? "-" : " ") + std::to_string(whole < 0 ? -whole : whole);
+}
+
+std::string modelSave(const std::string& original, double left, double top)
+{
+    const std::string leftLine = "\x81\x9e" "4-" + modelCoordinate(left) + "\r\n";
+    const std::string topLine = "\x81\x9e" "5-" + modelCoordinate(top) + "\r\n";
+    const std::vector<std::string> lines = modelLines(original);
+    std::string saved = lines.empty() ? "\r\n" : "";
+    int state = 0;
+    for (const std::string& line : lines) {
+        const char digit = positionDigit(line);
+        if (digit == '4')
+            state = state == 2 ? 3 : 1;
+        if (digit == '5')
+            state = state == 1 ? 3 : 2;
+        saved += digit == '4' ? leftLine : digit == '5' ? topLine : line + "\r\n";
+    }
+    if (state == 0 || state == 2)
+        saved += leftLine;
+    if (state == 0 || state == 1)
+        saved += topLine;
+    return saved;
+}
+
+std::uint32_t hashOf(const uint8_t* data, size_t size)
+{
+    std::uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return hash;
+}
+
+// A whole or quarter coordinate in the window's range, so float read-back is exact.
+double coordinateFrom(std::uint32_t bits)
+{
+    return static_cast<double>(static_cast<std::int16_t>(bits & 0xFFFF)) + ((bits >> 16) & 3) * 0.25;
+}
+
+RecordingViewer runPass(HelpFileMode mode, const std::u16string& selected = {}, double left = 0, double top = 0)
+{
+    RecordingViewer viewer;
+    viewer.selected = selected;
+    viewer.left = left;
+    viewer.top = top;
+    helpfile::ProcessHelpFile(mode, viewer, workDirectory());
+    return viewer;
+}
+
+void checkReadingModes(const std::string& bytes, std::uint32_t hash)
+{
+    writeBytes(bytes);
+    const RecordingViewer contents = runPass(HelpFileMode::Contents);
+    const std::u16string selected = contents.entries.empty() ? u"" : contents.entries[hash % contents.entries.size()];
+    runPass(HelpFileMode::Topic, selected);
+    const RecordingViewer whole = runPass(HelpFileMode::WholeText);
+    check(readBytes() == bytes, "reading passes leave the file alone");
+    size_t lineEnds = 0;
+    for (size_t i = 0; i + 1 < whole.topicText.size(); ++i)
+        lineEnds += whole.topicText[i] == u'\r' && whole.topicText[i + 1] == u'\n';
+    const size_t lines = modelLines(bytes).size();
+    check(lineEnds == (lines == 0 ? 0 : lines - 1), "the whole text joins every line with one CR LF");
+}
+
+void checkSaves(const std::string& bytes, std::uint32_t hash)
+{
+    const double left = coordinateFrom(hash);
+    const double top = coordinateFrom(hash >> 7);
+    writeBytes(bytes);
+    runPass(HelpFileMode::SavePosition, {}, left, top);
+    const std::string saved = readBytes();
+    check(saved == modelSave(bytes, left, top), "a save keeps every other line's bytes and fixes the position lines");
+
+    const double left2 = coordinateFrom(hash >> 11);
+    const double top2 = coordinateFrom(hash >> 13);
+    runPass(HelpFileMode::SavePosition, {}, left2, top2);
+    const std::string saved2 = readBytes();
+    check(saved2 == modelSave(saved, left2, top2), "a second save keeps the bytes of the first");
+    check(modelLines(saved2).size() == modelLines(saved).size(), "a second save adds no line");
+
+    const RecordingViewer contents = runPass(HelpFileMode::Contents, {}, 1e9, 1e9);
+    check(contents.left == static_cast<float>(std::llround(left2)), "contents read the saved left back");
+    check(contents.top == static_cast<float>(std::llround(top2)), "contents read the saved top back");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const std::uint32_t hash = hashOf(data, size);
+    checkReadingModes(bytes, hash);
+    checkSaves(bytes, hash);
+    return 0;
+}
