@@ -62,7 +62,6 @@ const std::filesystem::path& workDirectory()
     static const std::filesystem::path directory = [] {
         auto path = std::filesystem::temp_directory_path() / ("pallaview-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
-        std::atexit([] { std::filesystem::remove_all(workDirectory()); });
         return path;
     }();
     return directory;
