@@ -44,7 +44,7 @@ struct ButtonDesign {
     bool handPointer;
 };
 
-// Listed from the bottom of the stack up: a later button lies above an earlier one.
+// Listed from the bottom of the stack up; the title Label3 lies between "次へ→" and "×".
 constexpr ButtonDesign ButtonDesigns[] = {
     {Previous, {56, 272, 67, 20}, u"←前へ", 11.25, u"←", true},
     {Contents, {184, 264, 67, 20}, u"↑目次へ", 11.25, u"Enter", true},
@@ -54,7 +54,6 @@ constexpr ButtonDesign ButtonDesigns[] = {
     {ScrollDown, {344, 224, 27, 28}, u"↓", 21.75, u"下へスクロール", false},
     {About, {32, 304, 19, 23}, u"？", 14.25, u"F1", false},
 };
-constexpr int TitleButtonsBelow = 3; // Label3 lies above buttons 0 to 2 and below the others
 
 const std::u16string NoticeText = u"\r\n"
                                   u"　ヘルプファイル「help.txt」が見当たりません・・・"
@@ -103,19 +102,7 @@ Form3* Form1::aboutWindow() const
 
 void Form1::createControls()
 {
-    Image1 = new window::Picture(this, QPixmap(QString::fromLatin1(assets::ViewerBackground)));
-    Image1->setGeometry(QRect(QPoint(0, 0), WindowSize));
-    createButtons();
-
-    VScroll1 = new window::ScrollBar(this);
-    VScroll1->setGeometry(320, 120, 17, 33);
-
-    Text1 = new window::TextBox(this);
-    Text1->setGeometry(72, 88, 273, 166);
-    Text1->setFontPoints(TextPoints);
-    Text1->setBold(true);
-    paintText(Text1, InkColour, &PaperColour);
-
+    // Created in their tab order: List1, Text1, VScroll1.
     List1 = new window::ListBox(this);
     List1->setGeometry(64, 88, 297, 167);
     List1->setFont(window::designFont(TextPoints));
@@ -124,23 +111,44 @@ void Form1::createControls()
     paintText(List1, InkColour, &PaperColour);
     List1->fitWholeRows(167);
 
-    // The focus order of the reading controls, whatever their stacking.
-    setTabOrder(List1, Text1);
-    setTabOrder(Text1, VScroll1);
+    Text1 = new window::TextBox(this);
+    Text1->setGeometry(72, 88, 273, 166);
+    Text1->setFontPoints(TextPoints);
+    Text1->setBold(true);
+    paintText(Text1, InkColour, &PaperColour);
+
+    VScroll1 = new window::ScrollBar(this);
+    VScroll1->setGeometry(320, 120, 17, 33);
+
+    Image1 = new window::Picture(this, QPixmap(QString::fromLatin1(assets::ViewerBackground)));
+    Image1->setGeometry(QRect(QPoint(0, 0), WindowSize));
+    createButtons();
+    stackControls();
 
     Timer1 = new window::Timer(this, TimerInterval);
 }
 
+// From the bottom up: the picture, the labels, then the controls with a window of their own.
+void Form1::stackControls()
+{
+    Image1->raise();
+    for (const ButtonDesign& design : ButtonDesigns) {
+        if (design.index == Close)
+            Label3->raise();
+        Label1[static_cast<size_t>(design.index)]->raise();
+    }
+    VScroll1->raise();
+    Text1->raise();
+    List1->raise();
+}
+
 void Form1::createButtons()
 {
-    int stacked = 0;
+    Label3 = new window::Label(this);
+    Label3->setGeometry(65, 67, 297, 25);
+    Label3->setFont(window::designFont(TextPoints));
+    paintText(Label3, InkColour);
     for (const ButtonDesign& design : ButtonDesigns) {
-        if (stacked++ == TitleButtonsBelow) {
-            Label3 = new window::Label(this);
-            Label3->setGeometry(65, 67, 297, 25);
-            Label3->setFont(window::designFont(TextPoints));
-            paintText(Label3, InkColour);
-        }
         auto* button = new window::Label(this, design.index);
         button->setGeometry(design.place);
         button->setFont(window::designFont(design.points));

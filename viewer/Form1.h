@@ -68,6 +68,7 @@ protected:
 private:
     void createControls();
     void createButtons();
+    void stackControls();
     void connectHandlers();
     void connectKeys();
 
