@@ -21,8 +21,12 @@ AtomicFileWriter::BeforeReplaceHook& beforeReplaceHook()
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::filesystem::path& target)
-        : m_path((target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string())
     {
+        // Hidden and named after the file, so a leftover after a power cut is recognisable.
+        std::string name(1, '.');
+        name += target.filename().string();
+        name += ".XXXXXX";
+        m_path = (target.parent_path() / name).string();
         m_descriptor = ::mkostemp(m_path.data(), O_CLOEXEC);
     }
     ~TemporaryFile()

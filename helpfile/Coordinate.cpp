@@ -12,9 +12,9 @@ std::string formatCoordinate(double twips)
     constexpr double highest = std::numeric_limits<std::int32_t>::max();
     const double whole = std::isnan(twips) ? 0.0 : std::round(std::fmin(std::fmax(twips, lowest), highest));
     const auto value = static_cast<std::int64_t>(whole);
-    if (value < 0)
-        return "-" + std::to_string(-value);
-    return " " + std::to_string(value);
+    std::string text(1, value < 0 ? '-' : ' ');
+    text += std::to_string(value < 0 ? -value : value);
+    return text;
 }
 
 } // namespace helpfile

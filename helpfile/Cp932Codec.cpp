@@ -117,21 +117,26 @@ void Cp932Codec::decodeAppend(std::string_view bytes, std::u16string& out)
     const DecodeTable& table = decodeTable();
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
+    // Every byte yields at most one unit, so the text is sized once and trimmed at the end.
+    const size_t start = out.size();
+    out.resize(start + size);
+    char16_t* text = out.data() + start;
     size_t i = 0;
     while (i < size) {
         const unsigned char byte = data[i];
         if (table.isLead(byte) && i + 1 < size) {
             const char16_t character = table.pair(byte, data[i + 1]);
             if (character != kNoCharacter) {
-                out.push_back(character);
+                *text++ = character;
                 i += 2;
                 continue;
             }
         }
         const char16_t character = table.single(byte);
-        out.push_back(character != kNoCharacter ? character : escaped(byte));
+        *text++ = character != kNoCharacter ? character : escaped(byte);
         ++i;
     }
+    out.resize(static_cast<size_t>(text - out.data()));
 }
 
 std::u16string Cp932Codec::decode(std::string_view bytes)
