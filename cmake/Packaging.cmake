@@ -1,0 +1,1 @@
+# Installation layout and packages: filled in with the portable folder.
