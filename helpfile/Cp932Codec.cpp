@@ -151,9 +151,15 @@ char16_t Cp932Codec::decodeFirst(std::string_view bytes)
 {
     if (bytes.empty())
         return 0;
-    std::u16string first;
-    decodeAppend(bytes.substr(0, 2), first);
-    return first.front();
+    const DecodeTable& table = decodeTable();
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (table.isLead(lead) && bytes.size() > 1) {
+        const char16_t character = table.pair(lead, static_cast<unsigned char>(bytes[1]));
+        if (character != kNoCharacter)
+            return character;
+    }
+    const char16_t character = table.single(lead);
+    return character != kNoCharacter ? character : escaped(lead);
 }
 
 std::optional<std::string> Cp932Codec::encode(std::u16string_view text)

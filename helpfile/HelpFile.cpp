@@ -9,6 +9,7 @@
 #include "helpfile/PositionSave.h"
 
 #include <optional>
+#include <utility>
 
 namespace helpfile {
 namespace {
@@ -53,11 +54,13 @@ void showContents(std::string_view bytes, ViewerOperations& viewer)
     int headings = 0;
     LineSplitter splitter(bytes);
     std::string_view raw;
+    std::u16string line;
     while (splitter.next(raw)) {
         const LineKind kind = lineKindOf(Cp932Codec::decodeFirst(raw));
         if (kind == LineKind::Text)
             continue;
-        const std::u16string line = Cp932Codec::decode(raw);
+        line.clear();
+        Cp932Codec::decodeAppend(raw, line);
         if (kind == LineKind::Directive) {
             if (const std::optional<Directive> directive = parseDirective(line))
                 applyDirective(*directive, viewer);
@@ -108,17 +111,34 @@ void showTopic(std::string_view bytes, ViewerOperations& viewer)
     viewer.setTopicText(body);
 }
 
+// A lone CR ends a line like CR LF does; the shown text separates lines by CR LF only.
+void expandLoneCarriageReturns(std::u16string& text)
+{
+    size_t lone = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        lone += text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n');
+    if (lone == 0)
+        return;
+    std::u16string expanded;
+    expanded.reserve(text.size() + lone);
+    for (size_t i = 0; i < text.size(); ++i) {
+        expanded.push_back(text[i]);
+        if (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'))
+            expanded.push_back(u'\n');
+    }
+    text = std::move(expanded);
+}
+
+// CR and LF are never part of a double-byte character, so the file decodes in one piece with its
+// line ends in place; only the final line end goes and lone CRs gain their LF.
 void showWholeText(std::string_view bytes, ViewerOperations& viewer)
 {
-    std::u16string text;
-    text.reserve(bytes.size() + bytes.size() / 8);
-    LineSplitter splitter(bytes);
-    std::string_view raw;
-    for (bool first = true; splitter.next(raw); first = false) {
-        if (!first)
-            text.append(kLineEnd);
-        Cp932Codec::decodeAppend(raw, text);
-    }
+    std::u16string text = Cp932Codec::decode(bytes);
+    if (text.ends_with(kLineEnd))
+        text.resize(text.size() - kLineEnd.size());
+    else if (text.ends_with(u'\r'))
+        text.pop_back();
+    expandLoneCarriageReturns(text);
     viewer.setTopicText(text);
 }
 

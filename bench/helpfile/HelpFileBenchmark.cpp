@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -115,8 +116,13 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            // The fastest repetition: other work on a shared machine only ever adds time.
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            const auto [entry, added] = m_seconds.emplace(run.run_name.function_name, seconds);
+            if (!added)
+                entry->second = std::min(entry->second, seconds);
         }
     }
 
@@ -190,11 +196,12 @@ void registerAll(const BenchFiles& files, std::map<std::string, Measurement>& na
         const std::string suffix = std::string(1, '/').append(files.directory(size).filename().string());
         auto add = [&](const std::string& kind, auto&& function) {
             names[kind + suffix] = {kind, size};
-            // A second per case: a file of 64 MB otherwise runs once, and one run on a shared machine is noise.
+            // Several runs of at least half a second each: a file of 64 MB otherwise runs once.
             benchmark::RegisterBenchmark((kind + suffix).c_str(), function)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
-                ->MinTime(1.0);
+                ->MinTime(0.5)
+                ->Repetitions(3);
         };
         add("Baseline", [directory](benchmark::State& state) {
             for (auto _ : state)
