@@ -21,10 +21,10 @@ const QColor InkColour(128, 64, 64);
 
 const std::u16string Title = u"◆　Pallaview　◆";
 const std::u16string Copyright = u"Copyright © 2026 Velmora";
-const std::u16string AuthorshipParagraph =
-    u"　本ソフトの著作権は作者Velmoraが保有しています。無断で改変したものを配布するのはお控えください。";
-const std::u16string RedistributionParagraph =
-    u"　再配布は自由ですが、help.txtを含む全ファイルを一緒に配布してください。";
+const std::u16string AuthorshipParagraph
+    = u"　本ソフトの著作権は作者Velmoraが保有しています。無断で改変したものを配布するのはお控えください。";
+const std::u16string RedistributionParagraph
+    = u"　再配布は自由ですが、help.txtを含む全ファイルを一緒に配布してください。";
 const std::u16string ParagraphEnd = u"\r\n\r\n";
 
 } // namespace
@@ -49,11 +49,11 @@ void Form3::createControls()
     connect(Image1, &window::Picture::mouseDown, this, &Form3::Image1_MouseDown);
     connect(Image1, &window::Picture::mouseUp, this, &Form3::Image1_MouseUp);
 
-    Label1 = createLabel({24, 223, 193, 33}, 9, Qt::AlignHCenter,
-                         QStringLiteral("VelmoraのオフィシャルホームページへGO！"));
+    Label1 = createLabel(
+        {24, 223, 193, 33}, 9, Qt::AlignHCenter, QStringLiteral("VelmoraのオフィシャルホームページへGO！"));
     Label2 = createLabel({17, 11, 203, 22}, 11.25, Qt::AlignHCenter,
-                         QStringLiteral("当ソフトを使用して生じるいかなる問題に関しても、Velmoraは責任を負わないこととします。"
-                                        "各自の自己責任でお用いください。"));
+        QStringLiteral("当ソフトを使用して生じるいかなる問題に関しても、Velmoraは責任を負わないこととします。"
+                       "各自の自己責任でお用いください。"));
     Label3 = createLabel({18, 81, 203, 96}, 9, Qt::AlignLeft, QStringLiteral("ここをクリックすると閉じます。"));
     Label2->setCaption(Title);
     connect(Label1, &window::Label::clicked, this, &Form3::Label1_Click);

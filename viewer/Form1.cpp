@@ -327,11 +327,8 @@ void Form1::Label1_Click(int index)
         close();
         window::Program::end();
         break;
-    case About:
-        ToggleAboutWindow();
-        break;
-    default:
-        break;
+    case About: ToggleAboutWindow(); break;
+    default: break;
     }
 }
 

@@ -87,7 +87,7 @@ bool BorderlessWindow::eventFilter(QObject* watched, QEvent* event)
             else
                 endManualMove();
         } else if (event->type() == QEvent::MouseButtonRelease
-                   && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             endManualMove();
         }
     }

@@ -33,7 +33,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // The window's unload: runs on every close, before the window goes.
-    virtual void unload() {}
+    virtual void unload() { }
 
 private:
     void endManualMove();

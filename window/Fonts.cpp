@@ -9,9 +9,14 @@ namespace window {
 static const QStringList& faceFamilies()
 {
     static const QStringList families{
-        QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-        QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic"), QStringLiteral("VL PGothic"),
-        QStringLiteral("TakaoPGothic"), QStringLiteral("sans-serif"),
+        QStringLiteral("ＭＳ Ｐゴシック"),
+        QStringLiteral("MS PGothic"),
+        QStringLiteral("IPAPGothic"),
+        QStringLiteral("Noto Sans CJK JP"),
+        QStringLiteral("IPAGothic"),
+        QStringLiteral("VL PGothic"),
+        QStringLiteral("TakaoPGothic"),
+        QStringLiteral("sans-serif"),
     };
     return families;
 }

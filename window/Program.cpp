@@ -54,7 +54,7 @@ void Program::closeWindowsOnTermination()
         closeAllWindows();
         endWhenNoWindowOpen();
     });
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -111,10 +111,8 @@ static bool needsLaidOutText(QEvent::Type type)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-    case QEvent::Paint:
-        return true;
-    default:
-        return false;
+    case QEvent::Paint: return true;
+    default: return false;
     }
 }
 

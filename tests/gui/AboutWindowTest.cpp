@@ -101,7 +101,8 @@ void AboutWindowTest::labelsAndTheirTexts()
     const Row rows[] = {
         {m_about->Label3, {18, 81, 203, 96}, 12, Qt::AlignLeft, "ここをクリックすると閉じます。"},
         {m_about->Label2, {17, 11, 203, 22}, 15, Qt::AlignHCenter,
-         "当ソフトを使用して生じるいかなる問題に関しても、Velmoraは責任を負わないこととします。各自の自己責任でお用いください。"},
+            "当ソフトを使用して生じるいかなる問題に関しても、Velmoraは責任を負わないこととします。各自の自己責任でお用"
+            "いください。"},
         {m_about->Label1, {24, 223, 193, 33}, 12, Qt::AlignHCenter, "VelmoraのオフィシャルホームページへGO！"},
     };
     for (const Row& row : rows) {

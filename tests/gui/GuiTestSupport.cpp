@@ -1,6 +1,5 @@
 #include "GuiTestSupport.h"
 
-
 #include <QApplication>
 #include <QFile>
 #include <QTest>

@@ -10,8 +10,8 @@ class QApplication;
 
 // Code page 932 bytes of the line markers, so that fixtures never come from the code under test.
 namespace Cp932 {
-inline const QByteArray BlackCircle("\x81\x9c");  // ● heading
-inline const QByteArray BlackSquare("\x81\xa1");  // ■ heading
+inline const QByteArray BlackCircle("\x81\x9c"); // ● heading
+inline const QByteArray BlackSquare("\x81\xa1"); // ■ heading
 inline const QByteArray WhiteDiamond("\x81\x9e"); // ◇ directive
 } // namespace Cp932
 
@@ -38,9 +38,9 @@ private:
 // Runs a QTest object on the offscreen platform with the program's pictures registered.
 int runGuiTest(QObject& test, int argc, char** argv);
 
-#define PALLAVIEW_GUI_TEST_MAIN(TestClass)                                                                  \
-    int main(int argc, char** argv)                                                                         \
-    {                                                                                                       \
-        TestClass test;                                                                                     \
-        return runGuiTest(test, argc, argv);                                                                \
+#define PALLAVIEW_GUI_TEST_MAIN(TestClass)                                                                             \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        TestClass test;                                                                                                \
+        return runGuiTest(test, argc, argv);                                                                           \
     }

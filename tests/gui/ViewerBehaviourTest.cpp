@@ -111,10 +111,11 @@ void ViewerBehaviourTest::startUp_data()
     QTest::newRow("title without topics shows the whole text")
         << true << crlfLines({"pre", Cp932::BlackCircle + "Only", "line"}) << "●Only" << false << "pre\r\n●Only\r\nline"
         << false << -1;
-    QTest::newRow("no heading keeps the first title") << true << QByteArray("plain\r\ntext") << "ヘルプ" << false
-                                                      << "plain\r\ntext" << false << -1;
+    QTest::newRow("no heading keeps the first title")
+        << true << QByteArray("plain\r\ntext") << "ヘルプ" << false << "plain\r\ntext" << false << -1;
     QTest::newRow("empty file") << true << QByteArray() << "ヘルプ" << false << "" << false << -1;
-    QTest::newRow("missing file shows the notice") << false << QByteArray() << "×エラー×" << false << notice << false << -1;
+    QTest::newRow("missing file shows the notice")
+        << false << QByteArray() << "×エラー×" << false << notice << false << -1;
 }
 
 void ViewerBehaviourTest::startUp()
@@ -127,8 +128,8 @@ void ViewerBehaviourTest::startUp()
     QFETCH(bool, focusOnList);
     QFETCH(int, selected);
 
-    std::unique_ptr<ViewerFixture> viewer = fileExists ? std::make_unique<ViewerFixture>(contents)
-                                                       : std::make_unique<ViewerFixture>();
+    std::unique_ptr<ViewerFixture> viewer
+        = fileExists ? std::make_unique<ViewerFixture>(contents) : std::make_unique<ViewerFixture>();
     Form1& form = viewer->form();
     QCOMPARE(QString::fromStdU16String(viewer->title()), title);
     QCOMPARE(viewer->showsContents(), listShown);
@@ -161,49 +162,63 @@ void ViewerBehaviourTest::startUpPullsBackOnlyBeyondTheScreen()
     QFETCH(int, left);
     QFETCH(int, top);
     QFETCH(QPoint, expected);
-    const auto number = [](int value) { return (value < 0 ? QByteArray() : QByteArray(" ")) + QByteArray::number(value); };
-    ViewerFixture viewer(crlfLines({Cp932::BlackCircle + "T", Cp932::BlackSquare + "A", Cp932::WhiteDiamond + "4-" + number(left),
-                                    Cp932::WhiteDiamond + "5-" + number(top)}));
+    const auto number
+        = [](int value) { return (value < 0 ? QByteArray() : QByteArray(" ")) + QByteArray::number(value); };
+    ViewerFixture viewer(crlfLines({Cp932::BlackCircle + "T", Cp932::BlackSquare + "A",
+        Cp932::WhiteDiamond + "4-" + number(left), Cp932::WhiteDiamond + "5-" + number(top)}));
     QCOMPARE(viewer.form().pos(), expected);
 }
 
 // Each row starts in the contents with the second topic selected, or in that topic.
 void ViewerBehaviourTest::keyTable_data()
 {
-    QTest::addColumn<QString>("start");     // "list", "topic", "window in topic", "window in contents", "text"
+    QTest::addColumn<QString>("start"); // "list", "topic", "window in topic", "window in contents", "text"
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("releaseToo");
-    QTest::addColumn<QString>("view");      // "contents", "topic", "closed"
+    QTest::addColumn<QString>("view"); // "contents", "topic", "closed"
     QTest::addColumn<int>("selected");
     QTest::addColumn<bool>("aboutShown");
     const int keypad = Qt::KeypadModifier;
 
     QTest::newRow("list Left opens the previous") << "list" << int(Qt::Key_Left) << 0 << true << "topic" << 0 << false;
-    QTest::newRow("list Shift+Left acts like Left") << "list" << int(Qt::Key_Left) << int(Qt::ShiftModifier) << true << "topic" << 0 << false;
+    QTest::newRow("list Shift+Left acts like Left")
+        << "list" << int(Qt::Key_Left) << int(Qt::ShiftModifier) << true << "topic" << 0 << false;
     QTest::newRow("list Right opens the next") << "list" << int(Qt::Key_Right) << 0 << true << "topic" << 2 << false;
     QTest::newRow("list Esc closes") << "list" << int(Qt::Key_Escape) << 0 << true << "closed" << 1 << false;
     QTest::newRow("list F1 opens About") << "list" << int(Qt::Key_F1) << 0 << true << "contents" << 1 << true;
-    QTest::newRow("list Enter acts on release only") << "list" << int(Qt::Key_Return) << 0 << false << "contents" << 1 << false;
+    QTest::newRow("list Enter acts on release only")
+        << "list" << int(Qt::Key_Return) << 0 << false << "contents" << 1 << false;
     QTest::newRow("list Enter released opens") << "list" << int(Qt::Key_Return) << 0 << true << "topic" << 1 << false;
-    QTest::newRow("list keypad Enter released opens") << "list" << int(Qt::Key_Enter) << keypad << true << "topic" << 1 << false;
-    QTest::newRow("list keypad 4 is not bound") << "list" << int(Qt::Key_4) << keypad << true << "contents" << 1 << false;
-    QTest::newRow("list Down moves the selection") << "list" << int(Qt::Key_Down) << 0 << true << "contents" << 2 << false;
+    QTest::newRow("list keypad Enter released opens")
+        << "list" << int(Qt::Key_Enter) << keypad << true << "topic" << 1 << false;
+    QTest::newRow("list keypad 4 is not bound")
+        << "list" << int(Qt::Key_4) << keypad << true << "contents" << 1 << false;
+    QTest::newRow("list Down moves the selection")
+        << "list" << int(Qt::Key_Down) << 0 << true << "contents" << 2 << false;
     QTest::newRow("list Space is not bound") << "list" << int(Qt::Key_Space) << 0 << true << "contents" << 1 << false;
     QTest::newRow("topic Left") << "topic" << int(Qt::Key_Left) << 0 << true << "topic" << 0 << false;
     QTest::newRow("topic Right") << "topic" << int(Qt::Key_Right) << 0 << true << "topic" << 2 << false;
     QTest::newRow("topic keypad 4") << "topic" << int(Qt::Key_4) << keypad << true << "topic" << 0 << false;
     QTest::newRow("topic keypad 6") << "topic" << int(Qt::Key_6) << keypad << true << "topic" << 2 << false;
-    QTest::newRow("topic keypad Left, NumLock off") << "topic" << int(Qt::Key_Left) << keypad << true << "topic" << 0 << false;
+    QTest::newRow("topic keypad Left, NumLock off")
+        << "topic" << int(Qt::Key_Left) << keypad << true << "topic" << 0 << false;
     QTest::newRow("topic Esc closes") << "topic" << int(Qt::Key_Escape) << 0 << true << "closed" << 1 << false;
     QTest::newRow("topic F1 opens About") << "topic" << int(Qt::Key_F1) << 0 << true << "topic" << 1 << true;
-    QTest::newRow("topic Enter released returns") << "topic" << int(Qt::Key_Return) << 0 << true << "contents" << 1 << false;
-    QTest::newRow("topic Space released returns") << "topic" << int(Qt::Key_Space) << 0 << true << "contents" << 1 << false;
-    QTest::newRow("topic Enter pressed only stays") << "topic" << int(Qt::Key_Return) << 0 << false << "topic" << 1 << false;
-    QTest::newRow("window in topic: a letter does nothing") << "window in topic" << int(Qt::Key_A) << 0 << true << "topic" << 1 << false;
-    QTest::newRow("window in topic: Esc closes") << "window in topic" << int(Qt::Key_Escape) << 0 << true << "closed" << 1 << false;
-    QTest::newRow("window in topic: F1 opens About") << "window in topic" << int(Qt::Key_F1) << 0 << true << "topic" << 1 << true;
-    QTest::newRow("window in contents: Left only focuses the list") << "window in contents" << int(Qt::Key_Left) << 0 << true << "contents" << 1 << false;
+    QTest::newRow("topic Enter released returns")
+        << "topic" << int(Qt::Key_Return) << 0 << true << "contents" << 1 << false;
+    QTest::newRow("topic Space released returns")
+        << "topic" << int(Qt::Key_Space) << 0 << true << "contents" << 1 << false;
+    QTest::newRow("topic Enter pressed only stays")
+        << "topic" << int(Qt::Key_Return) << 0 << false << "topic" << 1 << false;
+    QTest::newRow("window in topic: a letter does nothing")
+        << "window in topic" << int(Qt::Key_A) << 0 << true << "topic" << 1 << false;
+    QTest::newRow("window in topic: Esc closes")
+        << "window in topic" << int(Qt::Key_Escape) << 0 << true << "closed" << 1 << false;
+    QTest::newRow("window in topic: F1 opens About")
+        << "window in topic" << int(Qt::Key_F1) << 0 << true << "topic" << 1 << true;
+    QTest::newRow("window in contents: Left only focuses the list")
+        << "window in contents" << int(Qt::Key_Left) << 0 << true << "contents" << 1 << false;
     QTest::newRow("text: Left has no binding") << "text" << int(Qt::Key_Left) << 0 << true << "topic" << 1 << false;
     QTest::newRow("text: Esc has no binding") << "text" << int(Qt::Key_Escape) << 0 << true << "topic" << 1 << false;
     QTest::newRow("text: Enter has no binding") << "text" << int(Qt::Key_Return) << 0 << true << "topic" << 1 << false;
@@ -331,7 +346,7 @@ void ViewerBehaviourTest::noticeDisablesButtonsForGood()
 
     viewer.folder().write(threeTopics());
     viewer.clickAt(QPoint(150, 120)); // into the text: the keys come back
-    viewer.type(Qt::Key_Space);       // contents again
+    viewer.type(Qt::Key_Space); // contents again
     QVERIFY(viewer.showsContents());
     QVERIFY(viewer.title() == u"●Guide");
     for (const int index : {Previous, Contents, Next, ScrollUp, ScrollDown})
@@ -465,7 +480,7 @@ void ViewerBehaviourTest::scrollKeysAndWheelMoveTheText()
     const QPoint onText = form.Text1->viewport()->rect().center();
     const auto wheel = [&](int delta) {
         QWheelEvent event(onText, form.Text1->viewport()->mapToGlobal(onText), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(form.Text1->viewport(), &event);
     };
     wheel(-120); // one notch toward the end

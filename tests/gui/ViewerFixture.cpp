@@ -16,9 +16,9 @@ QByteArray threeTopicsWith(const QByteArray& left, const QByteArray& top)
     for (int line = 1; line <= 40; ++line)
         longBody += "Long line " + QByteArray::number(line) + "\r\n";
     return crlfLines({Cp932::BlackCircle + "Guide", "Intro.", Cp932::BlackSquare + "First", "First body.",
-                      Cp932::BlackSquare + "Second", "Second body."})
-           + crlfLines({Cp932::BlackSquare + "Long"}) + longBody
-           + crlfLines({Cp932::WhiteDiamond + "4-" + left, Cp932::WhiteDiamond + "5-" + top});
+               Cp932::BlackSquare + "Second", "Second body."})
+        + crlfLines({Cp932::BlackSquare + "Long"}) + longBody
+        + crlfLines({Cp932::WhiteDiamond + "4-" + left, Cp932::WhiteDiamond + "5-" + top});
 }
 
 } // namespace

@@ -14,7 +14,7 @@ namespace {
 QByteArray twoTopics()
 {
     return crlfLines({Cp932::BlackCircle + "Guide", "Intro.", Cp932::BlackSquare + "First", "Body one.",
-                      Cp932::BlackSquare + "Second", "Body two."});
+        Cp932::BlackSquare + "Second", "Body two."});
 }
 
 // The control of the window at a point, whatever inner part of it (a viewport) is hit.
@@ -116,12 +116,10 @@ void ViewerLayoutTest::controlsUnderPoints()
     QFETCH(QPoint, point);
     QFETCH(QString, expected);
     m_form->List1->setVisible(listShown);
-    const std::map<QString, QWidget*> names{
-        {"List1", m_form->List1}, {"Text1", m_form->Text1}, {"Label3", m_form->Label3}, {"Image1", m_form->Image1},
-        {"Label1(0)", m_form->Label1[0]}, {"Label1(1)", m_form->Label1[1]}, {"Label1(2)", m_form->Label1[2]},
-        {"Label1(3)", m_form->Label1[3]}, {"Label1(4)", m_form->Label1[4]}, {"Label1(5)", m_form->Label1[5]},
-        {"Label1(6)", m_form->Label1[6]}
-    };
+    const std::map<QString, QWidget*> names{{"List1", m_form->List1}, {"Text1", m_form->Text1},
+        {"Label3", m_form->Label3}, {"Image1", m_form->Image1}, {"Label1(0)", m_form->Label1[0]},
+        {"Label1(1)", m_form->Label1[1]}, {"Label1(2)", m_form->Label1[2]}, {"Label1(3)", m_form->Label1[3]},
+        {"Label1(4)", m_form->Label1[4]}, {"Label1(5)", m_form->Label1[5]}, {"Label1(6)", m_form->Label1[6]}};
     QCOMPARE(controlAt(*m_form, point), names.at(expected));
 }
 
@@ -165,7 +163,7 @@ void ViewerLayoutTest::coloursOfThePaperAndInk()
     const QColor ground = shot.pixelColor(3, 3);
     QVERIFY2(ground.green() > 235 && ground.red() > 220 && ground.blue() > 205, qPrintable(ground.name()));
     QVERIFY(inkPixels(shot, m_form->Label1[3]->geometry()) > 20); // "×" in brown ink
-    QVERIFY(inkPixels(shot, m_form->Label3->geometry()) > 20);    // the title
+    QVERIFY(inkPixels(shot, m_form->Label3->geometry()) > 20); // the title
 }
 
 void ViewerLayoutTest::disabledButtonsDrawGreyed()

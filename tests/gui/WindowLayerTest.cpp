@@ -118,8 +118,10 @@ void WindowLayerTest::labelClicksOnLeftAndRightRelease()
     auto* label = new window::Label(&parent, 5);
     label->setGeometry(10, 10, 60, 20);
     QStringList events;
-    connect(label, &window::Label::mouseDown, this, [&](int index, int button) { events << QString("down %1 %2").arg(index).arg(button); });
-    connect(label, &window::Label::mouseUp, this, [&](int index, int button) { events << QString("up %1 %2").arg(index).arg(button); });
+    connect(label, &window::Label::mouseDown, this,
+        [&](int index, int button) { events << QString("down %1 %2").arg(index).arg(button); });
+    connect(label, &window::Label::mouseUp, this,
+        [&](int index, int button) { events << QString("up %1 %2").arg(index).arg(button); });
     connect(label, &window::Label::clicked, this, [&](int index) { events << QString("click %1").arg(index); });
     parent.show();
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
@@ -130,8 +132,8 @@ void WindowLayerTest::labelClicksOnLeftAndRightRelease()
     QTest::mousePress(label, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(200, 200)); // released elsewhere: no click
 
-    const QStringList expected{"down 5 1", "up 5 1", "click 5", "down 5 2", "up 5 2", "click 5",
-                               "down 5 4", "up 5 4", "down 5 1", "up 5 1"};
+    const QStringList expected{
+        "down 5 1", "up 5 1", "click 5", "down 5 2", "up 5 2", "click 5", "down 5 4", "up 5 4", "down 5 1", "up 5 1"};
     QCOMPARE(events, expected);
     QCOMPARE(parent.pressesReceived, 0);
 }
