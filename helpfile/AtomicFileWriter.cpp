@@ -100,16 +100,6 @@ bool isStillVersion(const std::filesystem::path& path, const FileIdentity& expec
     return ::stat(path.c_str(), &now) == 0 && FileIdentity::of(now) == expected;
 }
 
-// Makes the rename itself durable; a failure here cannot be undone, so it is not reported.
-void syncDirectory(const std::filesystem::path& directory)
-{
-    const int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return;
-    ::fsync(descriptor);
-    ::close(descriptor);
-}
-
 } // namespace
 
 ReplaceResult AtomicFileWriter::replace(const std::filesystem::path& path, const FileIdentity& expected,
@@ -129,10 +119,9 @@ ReplaceResult AtomicFileWriter::replace(const std::filesystem::path& path, const
         beforeReplaceHook()(path);
     if (!isStillVersion(path, expected))
         return ReplaceResult::SourceChanged;
-    if (!temporary.renameOnto(target))
-        return ReplaceResult::Failed;
-    syncDirectory(target.parent_path());
-    return ReplaceResult::Replaced;
+    // The folder is not synced after the rename: should the system crash before it reaches the
+    // disk, the old file with the previous position is still whole, which costs only that position.
+    return temporary.renameOnto(target) ? ReplaceResult::Replaced : ReplaceResult::Failed;
 }
 
 void AtomicFileWriter::setBeforeReplaceHook(BeforeReplaceHook hook)

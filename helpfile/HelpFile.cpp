@@ -111,14 +111,18 @@ void showTopic(std::string_view bytes, ViewerOperations& viewer)
     viewer.setTopicText(body);
 }
 
-// A lone CR ends a line like CR LF does; the shown text separates lines by CR LF only.
-void expandLoneCarriageReturns(std::u16string& text)
+// Counted on the bytes, where memchr is fast; a CR decodes to one CR, so the count holds for the text.
+size_t countLoneCarriageReturns(std::string_view bytes)
 {
     size_t lone = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        lone += text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n');
-    if (lone == 0)
-        return;
+    for (size_t at = bytes.find('\r'); at != std::string_view::npos; at = bytes.find('\r', at + 1))
+        lone += at + 1 == bytes.size() || bytes[at + 1] != '\n';
+    return lone;
+}
+
+// A lone CR ends a line like CR LF does; the shown text separates lines by CR LF only.
+void expandLoneCarriageReturns(std::u16string& text, size_t lone)
+{
     std::u16string expanded;
     expanded.reserve(text.size() + lone);
     for (size_t i = 0; i < text.size(); ++i) {
@@ -138,7 +142,8 @@ void showWholeText(std::string_view bytes, ViewerOperations& viewer)
         text.resize(text.size() - kLineEnd.size());
     else if (text.ends_with(u'\r'))
         text.pop_back();
-    expandLoneCarriageReturns(text);
+    if (const size_t lone = countLoneCarriageReturns(bytes); lone > 0)
+        expandLoneCarriageReturns(text, lone);
     viewer.setTopicText(text);
 }
 

@@ -1,6 +1,5 @@
 #include "helpfile/HelpFileReader.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,13 +25,14 @@ private:
     int m_descriptor;
 };
 
-bool readToEnd(int descriptor, std::string& bytes)
+// Reads until the end of the file, which may have grown or shrunk since its size was taken.
+bool readToEnd(int descriptor, std::string& bytes, size_t expectedSize)
 {
-    constexpr size_t chunk = 1 << 16;
-    size_t used = bytes.size();
+    bytes.resize(expectedSize + 1); // the spare byte shows at once whether the file grew
+    size_t used = 0;
     for (;;) {
-        if (bytes.size() - used < chunk)
-            bytes.resize(std::max(bytes.capacity(), used + chunk));
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
         const ssize_t count = ::read(descriptor, bytes.data() + used, bytes.size() - used);
         if (count < 0 && errno == EINTR)
             continue;
@@ -62,9 +62,8 @@ ReadStatus readWholeFile(const std::filesystem::path& path, HelpFileContents& co
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return ReadStatus::Unreadable;
     contents.identity = FileIdentity::of(status);
-    contents.bytes.clear();
-    contents.bytes.reserve(static_cast<size_t>(status.st_size) + 1);
-    return readToEnd(file.get(), contents.bytes) ? ReadStatus::Read : ReadStatus::Unreadable;
+    return readToEnd(file.get(), contents.bytes, static_cast<size_t>(status.st_size)) ? ReadStatus::Read
+                                                                                       : ReadStatus::Unreadable;
 }
 
 } // namespace helpfile
