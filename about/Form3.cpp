@@ -5,7 +5,6 @@
 #include "window/Cursors.h"
 #include "window/Fonts.h"
 #include "window/Label.h"
-#include "window/MouseButton.h"
 #include "window/Picture.h"
 #include "window/Program.h"
 #include "window/Text.h"
@@ -113,38 +112,14 @@ void Form3::keyPressEvent(QKeyEvent* event)
     Form_KeyDown();
 }
 
-void Form3::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-    Form_MouseDown(window::mouseButtonCode(event->button()));
-}
-
-void Form3::mouseReleaseEvent(QMouseEvent* event)
-{
-    event->accept();
-    Form_MouseUp(window::mouseButtonCode(event->button()));
-}
-
-void Form3::Form_MouseDown(int button)
-{
-    if (button == window::MouseButton::Left)
-        beginInteractiveMove();
-}
-
-void Form3::Form_MouseUp(int button)
-{
-    if (button == window::MouseButton::Right)
-        close();
-}
-
 void Form3::Image1_MouseDown(int button)
 {
-    Form_MouseDown(button);
+    moveOnLeftPress(button);
 }
 
 void Form3::Image1_MouseUp(int button)
 {
-    Form_MouseUp(button);
+    closeOnRightRelease(button);
 }
 
 // The result is not examined: the window stays open whatever the system's handler does.

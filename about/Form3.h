@@ -25,8 +25,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void createControls();
@@ -35,8 +33,6 @@ private:
 
     void Form_Load();
     void Form_KeyDown();
-    void Form_MouseDown(int button);
-    void Form_MouseUp(int button);
     void Image1_MouseDown(int button);
     void Image1_MouseUp(int button);
     void Label1_Click();

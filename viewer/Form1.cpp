@@ -7,7 +7,6 @@
 #include "window/KeyCodes.h"
 #include "window/Label.h"
 #include "window/ListBox.h"
-#include "window/MouseButton.h"
 #include "window/Picture.h"
 #include "window/Program.h"
 #include "window/ScrollBar.h"
@@ -17,7 +16,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -412,38 +410,14 @@ void Form1::Text1_MouseUp()
     focusControl(VScroll1);
 }
 
-void Form1::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-    Form_MouseDown(window::mouseButtonCode(event->button()));
-}
-
-void Form1::mouseReleaseEvent(QMouseEvent* event)
-{
-    event->accept();
-    Form_MouseUp(window::mouseButtonCode(event->button()));
-}
-
-void Form1::Form_MouseDown(int button)
-{
-    if (button == window::MouseButton::Left)
-        beginInteractiveMove();
-}
-
-void Form1::Form_MouseUp(int button)
-{
-    if (button == window::MouseButton::Right)
-        close();
-}
-
 void Form1::Image1_MouseDown(int button)
 {
-    Form_MouseDown(button);
+    moveOnLeftPress(button);
 }
 
 void Form1::Image1_MouseUp(int button)
 {
-    Form_MouseUp(button);
+    closeOnRightRelease(button);
 }
 
 // ---- Scrolling ----

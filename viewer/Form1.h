@@ -62,8 +62,6 @@ public:
 protected:
     void unload() override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void createControls();
@@ -75,8 +73,6 @@ private:
     void Form_Load();
     void Form_Unload();
     void Form_KeyDown(int keyCode);
-    void Form_MouseDown(int button);
-    void Form_MouseUp(int button);
     void Image1_MouseDown(int button);
     void Image1_MouseUp(int button);
     void Label1_Click(int index);

@@ -1,5 +1,6 @@
 #include "window/BorderlessWindow.h"
 
+#include "window/MouseButton.h"
 #include "window/Program.h"
 #include "window/Twips.h"
 
@@ -75,6 +76,30 @@ void BorderlessWindow::beginInteractiveMove()
     m_pointerOffset = QCursor::pos() - pos();
     m_manualMove = true;
     QCoreApplication::instance()->installEventFilter(this);
+}
+
+void BorderlessWindow::moveOnLeftPress(int button)
+{
+    if (button == MouseButton::Left)
+        beginInteractiveMove();
+}
+
+void BorderlessWindow::closeOnRightRelease(int button)
+{
+    if (button == MouseButton::Right)
+        close();
+}
+
+void BorderlessWindow::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    Form_MouseDown(mouseButtonCode(event->button()));
+}
+
+void BorderlessWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    Form_MouseUp(mouseButtonCode(event->button()));
 }
 
 bool BorderlessWindow::eventFilter(QObject* watched, QEvent* event)

@@ -30,7 +30,17 @@ public:
     void focusFirstControl();
 
 protected:
+    // The background's handlers: a left press moves the window, a right release closes it; other
+    // buttons do nothing.
+    void moveOnLeftPress(int button);
+    void closeOnRightRelease(int button);
+    // The window's own surface, reached where no control lies or a disabled label passes a press on.
+    virtual void Form_MouseDown(int button) { moveOnLeftPress(button); }
+    virtual void Form_MouseUp(int button) { closeOnRightRelease(button); }
+
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // The window's unload: runs on every close, before the window goes.
     virtual void unload() { }

@@ -11,7 +11,7 @@ namespace window {
 static constexpr int ExactTextRole = Qt::UserRole;
 
 ListBox::ListBox(QWidget* parent)
-    : QListWidget(parent)
+    : KeyedControl<QListWidget>(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
@@ -69,20 +69,6 @@ void ListBox::fitWholeRows(int maximumHeight)
     const int frame = 2 * frameWidth();
     const int rows = qMax(1, (maximumHeight - frame) / rowHeight());
     resize(width(), rows * rowHeight() + frame);
-}
-
-void ListBox::keyPressEvent(QKeyEvent* event)
-{
-    if (!m_keys.press(*event))
-        QListWidget::keyPressEvent(event);
-    event->accept(); // a key given to the list never reaches the window
-}
-
-void ListBox::keyReleaseEvent(QKeyEvent* event)
-{
-    if (!m_keys.release(*event))
-        QListWidget::keyReleaseEvent(event);
-    event->accept();
 }
 
 void ListBox::mouseReleaseEvent(QMouseEvent* event)

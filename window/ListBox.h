@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/KeyHandlers.h"
+#include "window/KeyedControl.h"
 
 #include <QListWidget>
 
@@ -9,7 +9,7 @@
 namespace window {
 
 // A single-column, single-selection list whose entries keep the exact text written to them.
-class ListBox : public QListWidget {
+class ListBox : public KeyedControl<QListWidget> {
     Q_OBJECT
 public:
     explicit ListBox(QWidget* parent);
@@ -25,20 +25,14 @@ public:
     // Cuts the height to whole rows, keeping the top edge; call after the font is set.
     void fitWholeRows(int maximumHeight);
 
-    KeyHandlers& keyHandlers() { return m_keys; }
-
 signals:
     void mouseUp(int button);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     int rowHeight() const;
-
-    KeyHandlers m_keys;
 };
 
 } // namespace window

@@ -18,7 +18,7 @@ static constexpr int WheelLinesPerNotch = 3;
 static constexpr int WheelNotch = 120;
 
 TextBox::TextBox(QWidget* parent)
-    : QPlainTextEdit(parent)
+    : KeyedControl<QPlainTextEdit>(parent)
 {
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -135,20 +135,6 @@ void TextBox::showEvent(QShowEvent* event)
 {
     layOutText();
     QPlainTextEdit::showEvent(event);
-}
-
-void TextBox::keyPressEvent(QKeyEvent* event)
-{
-    if (!m_keys.press(*event))
-        QPlainTextEdit::keyPressEvent(event);
-    event->accept(); // a key given to the text never reaches the window
-}
-
-void TextBox::keyReleaseEvent(QKeyEvent* event)
-{
-    if (!m_keys.release(*event))
-        QPlainTextEdit::keyReleaseEvent(event);
-    event->accept();
 }
 
 void TextBox::mouseReleaseEvent(QMouseEvent* event)

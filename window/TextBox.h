@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/KeyHandlers.h"
+#include "window/KeyedControl.h"
 
 #include <QPlainTextEdit>
 
@@ -11,7 +11,7 @@ namespace window {
 // A read-only multi-line text box without scroll bars that gives back exactly the text written
 // to it. The caret, selection and copy work as usual. Writing is cheap: the text is laid out only
 // when it is shown or scrolled, so a text that is replaced at once costs no layout.
-class TextBox : public QPlainTextEdit {
+class TextBox : public KeyedControl<QPlainTextEdit> {
     Q_OBJECT
 public:
     explicit TextBox(QWidget* parent);
@@ -32,8 +32,6 @@ public:
     // The index of the visual line at the top of the view.
     int firstVisibleLine();
 
-    KeyHandlers& keyHandlers() { return m_keys; }
-
 signals:
     void mouseUp(int button);
     void wheelScrolled(int lines);
@@ -42,8 +40,6 @@ protected:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
@@ -57,7 +53,6 @@ private:
     bool m_textLaidOut = true;
     bool m_layoutScheduled = false;
     int m_wheelRemainder = 0;
-    KeyHandlers m_keys;
 };
 
 } // namespace window
