@@ -1,0 +1,606 @@
+#!/usr/bin/env bash
+# End-to-end cases: the real pallaview binary in a real X server (Xvfb), with or without a window
+# manager (openbox), driven only by xdotool input events and judged by what xwininfo, xprop and
+# screenshots show and by the bytes of help.txt. Each case runs in its own temporary folder that
+# holds a copy of the binary and its own help.txt.
+#
+#   run_e2e.sh --binary PATH --sample HELP.TXT --wm none|openbox [--display N] [--case REGEX]
+#
+# Prints one line per case and "N passed, N failed"; exits non-zero when a case failed.
+set -uo pipefail
+
+binary="" sample="" wm="none" display_base="" case_filter=""
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+        --binary) binary=$2; shift 2 ;;
+        --sample) sample=$2; shift 2 ;;
+        --wm) wm=$2; shift 2 ;;
+        --display) display_base=$2; shift 2 ;;
+        --case) case_filter=$2; shift 2 ;;
+        *) echo "unknown argument: $1" >&2; exit 2 ;;
+    esac
+done
+[[ -x "$binary" && -f "$sample" ]] || { echo "need --binary and --sample" >&2; exit 2; }
+[[ "$wm" == none || "$wm" == openbox ]] || { echo "--wm is none or openbox" >&2; exit 2; }
+for tool in Xvfb xdotool xwininfo xprop xdpyinfo import /usr/bin/python3; do
+    command -v "$tool" >/dev/null || { echo "missing tool: $tool (tools/install-deps.sh installs it)" >&2; exit 2; }
+done
+[[ "$wm" == none ]] || command -v openbox >/dev/null || { echo "missing tool: openbox" >&2; exit 2; }
+
+here=$(cd "$(dirname "$0")" && pwd)
+binary=$(realpath "$binary")
+sample=$(realpath "$sample")
+judge() { /usr/bin/python3 "$here/helpfile_bytes.py" "$@"; }
+
+readonly SCREEN_W=1280 SCREEN_H=1024 TWIPS=15
+readonly VIEWER_SIZE="432 337" ABOUT_SIZE="242 270"
+readonly POLL_LIMIT=150 # polls of 0.1 s: a generous bound for a loaded machine, never a measurement
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pallaview-e2e.XXXXXX")
+server_pid="" wm_pid=""
+cleanup() {
+    local pid
+    for pid in $(cat "$work"/cases/*/pids 2>/dev/null); do kill -KILL "$pid" 2>/dev/null; done
+    [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+    [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    chmod -R u+w "$work" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# ---- the X server and the window manager ----
+
+start_server() {
+    local first=${display_base:-$([[ "$wm" == none ]] && echo 91 || echo 95)} n
+    for ((n = first; n < first + 40; n++)); do
+        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+        Xvfb ":$n" -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        server_pid=$!
+        local i
+        for ((i = 0; i < POLL_LIMIT; i++)); do
+            if ! kill -0 "$server_pid" 2>/dev/null; then break; fi # lost the race for :n
+            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; server_pid=""
+    done
+    echo "could not start Xvfb" >&2
+    exit 2
+}
+
+start_window_manager() {
+    [[ "$wm" == openbox ]] || return 0
+    mkdir -p "$work/config"
+    XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    local i
+    for ((i = 0; i < POLL_LIMIT; i++)); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    echo "openbox did not start: $(cat "$work/openbox.log")" >&2
+    exit 2
+}
+
+# ---- one case ----
+
+case_dir="" app_dir="" app_pid=""
+
+fail() { echo "$*" >>"$case_dir/failures"; exit 1; }
+check() { # check "what should hold" test args...
+    local what=$1; shift
+    "$@" || fail "$what"
+}
+
+new_case() { # new_case NAME: a folder holding a copy of the program; help.txt is up to the case
+    case_dir="$work/cases/$1"
+    app_dir="$case_dir/app"
+    mkdir -p "$app_dir"
+    cp "$binary" "$app_dir/pallaview"
+    : >"$case_dir/pids"
+}
+
+launch() {
+    XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY="" \
+        "$app_dir/pallaview" >>"$case_dir/program.log" 2>&1 &
+    app_pid=$!
+    echo "$app_pid" >>"$case_dir/pids"
+}
+
+alive() { # a child that has ended stays a zombie until waited for
+    local state
+    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
+    [[ -n "$state" && "$state" != Z ]]
+}
+
+# Waits for the program to end; fails unless it exits with status 0.
+expect_exit() {
+    local i status
+    for ((i = 0; i < POLL_LIMIT; i++)); do
+        alive "$app_pid" || break
+        sleep 0.1
+    done
+    alive "$app_pid" && fail "the program is still running after $1"
+    wait "$app_pid"; status=$?
+    [[ $status -eq 0 ]] || fail "the program exited with status $status after $1"
+}
+
+windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null; }
+
+size_of() { xwininfo -id "$1" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}'; }
+place_of() { xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'; }
+
+# Waits until the program shows exactly COUNT windows; prints the one of the size asked for.
+wait_windows() { # wait_windows COUNT "W H"
+    local i ids id
+    for ((i = 0; i < POLL_LIMIT; i++)); do
+        ids=$(windows)
+        if [[ $(printf '%s' "$ids" | grep -c .) -eq $1 ]]; then
+            for id in $ids; do
+                [[ "$(size_of "$id")" == "$2" ]] && { echo "$id"; return 0; }
+            done
+        fi
+        alive "$app_pid" || break
+        sleep 0.1
+    done
+    echo "$(printf '%s' "$ids" | grep -c .) windows: $(for id in $ids; do echo -n "[$(size_of "$id")] "; done)" >&2
+    return 1
+}
+
+viewer_window() { # waits for the viewer alone and until it is painted
+    viewer=$(wait_windows 1 "$VIEWER_SIZE" 2>"$case_dir/why") || fail "expected one viewer window of 432 x 337: $(cat "$case_dir/why")"
+    wait_painted "$viewer"
+}
+
+shot() { import -window "$1" -depth 8 "ppm:$2" 2>/dev/null; }
+
+# A window counts as painted once two screenshots in a row agree and are not one flat colour.
+wait_painted() {
+    local i previous="$case_dir/paint-a.ppm" current="$case_dir/paint-b.ppm"
+    for ((i = 0; i < POLL_LIMIT; i++)); do
+        if shot "$1" "$current" && [[ -f "$previous" ]] && judge same-picture "$previous" "$current" \
+            && judge pixels "$current" | grep -q 'flat=0'; then
+            cp "$current" "$case_dir/painted.ppm"
+            rm -f "$previous" "$current"
+            return 0
+        fi
+        [[ -f "$current" ]] && mv "$current" "$previous"
+        sleep 0.1
+    done
+    fail "window $1 was never painted"
+}
+
+# Waits until the window's picture differs from REFERENCE, then until it is still again.
+wait_picture_change() { # wait_picture_change WINDOW REFERENCE WHAT
+    local i
+    for ((i = 0; i < POLL_LIMIT; i++)); do
+        shot "$1" "$case_dir/now.ppm" && ! judge same-picture "$2" "$case_dir/now.ppm" && break
+        sleep 0.1
+    done
+    ((i < POLL_LIMIT)) || fail "the window did not change after $3"
+    wait_painted "$1"
+}
+
+# Without a window manager the viewer gives itself the focus; openbox gives it to a new window.
+wait_focus() {
+    local i
+    for ((i = 0; i < POLL_LIMIT; i++)); do
+        [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]] && return 0
+        sleep 0.1
+    done
+    fail "window $1 never got the keyboard focus"
+}
+
+give_focus() { # the user's click on a window, without the click's own effect
+    if [[ "$wm" == openbox ]]; then xdotool windowactivate --sync "$1"; else xdotool windowfocus --sync "$1"; fi
+    wait_focus "$1"
+}
+
+keys() { xdotool key --delay 80 "$@"; } # releases apart, as a person types
+
+click_at() { # click_at WINDOW X Y BUTTON: window pixels
+    local x y
+    read -r x y < <(place_of "$1")
+    xdotool mousemove --sync $((x + $2)) $((y + $3))
+    xdotool click "$4"
+}
+
+# Drags from window pixel (X, Y) by (DX, DY) in small steps, as a hand does, and lets go once the
+# window has followed (a window manager's move starts only when its grab is in place; a pointer
+# that has already arrived is nudged so that the move sees it).
+drag() { # drag WINDOW X Y DX DY
+    local x y i steps=8 now
+    read -r x y < <(place_of "$1")
+    local to_x=$((x + $2 + $4)) to_y=$((y + $3 + $5))
+    xdotool mousemove --sync $((x + $2)) $((y + $3))
+    xdotool mousedown 1
+    for ((i = 1; i <= steps; i++)); do
+        xdotool mousemove --sync $((x + $2 + $4 * i / steps)) $((y + $3 + $5 * i / steps))
+        sleep 0.05
+    done
+    for ((i = 0; i < POLL_LIMIT; i++)); do
+        now=$(place_of "$1")
+        [[ "$now" == "$((x + $4)) $((y + $5))" ]] && break
+        if ((i % 5 == 4)); then
+            xdotool mousemove --sync $((to_x + 1)) $((to_y + 1))
+            xdotool mousemove --sync "$to_x" "$to_y"
+        fi
+        sleep 0.1
+    done
+    xdotool mouseup 1
+}
+
+expect_place() { # expect_place WINDOW X Y
+    local i now
+    for ((i = 0; i < POLL_LIMIT; i++)); do
+        now=$(place_of "$1")
+        [[ "$now" == "$2 $3" ]] && return 0
+        sleep 0.1
+    done
+    fail "window at ($now), expected ($2 $3)"
+}
+
+# The twips a save must write for the window where it stands now.
+twips_of() { local x y; read -r x y < <(place_of "$1"); echo $((x * TWIPS)) $((y * TWIPS)); }
+
+expect_saved() { # expect_saved BEFORE AFTER LEFT TOP
+    judge expect-save "$1" "$2" "$3" "$4" >"$case_dir/why" || fail "$(cat "$case_dir/why")"
+}
+
+expect_unchanged() { # expect_unchanged BEFORE AFTER
+    cmp -s "$1" "$2" || fail "help.txt changed although nothing may be written"
+}
+
+expect_listing() { # expect_listing DIR NAMES...: nothing else created there (no temporary left over)
+    local dir=$1; shift
+    local got want
+    got=$(cd "$dir" && ls -A | sort | tr '\n' ' ')
+    want=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
+    [[ "$got" == "$want" ]] || fail "$dir holds [$got], expected [$want]"
+}
+
+pixels_of() { # prints the picture's counts as shell assignments
+    shot "$1" "$case_dir/look.ppm" || fail "no screenshot of $1"
+    judge pixels "$case_dir/look.ppm"
+}
+
+has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
+
+# The bundled sample with its position lines at LEFT, TOP twips (numbers that are not whole
+# pixels, so that a save shows it wrote where the window really is, not what it read).
+sample_at() { judge with-position "$sample" "$1" "$2" "$3"; }
+
+# ---- the cases ----
+
+case_start_on_sample() {
+    cp "$sample" "$app_dir/help.txt"
+    launch
+    viewer_window
+    local left top
+    read -r left top < <(judge position "$sample")
+    expect_place "$viewer" $((left / TWIPS)) $((top / TWIPS))
+    has_state "$viewer" _NET_WM_STATE_ABOVE || fail "viewer is not marked to stay on top"
+    xprop -id "$viewer" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_UTILITY \
+        || has_state "$viewer" _NET_WM_STATE_SKIP_TASKBAR || fail "viewer would show in the taskbar"
+    if [[ "$wm" == openbox ]]; then
+        xprop -id "$viewer" _NET_FRAME_EXTENTS | grep -q '= 0, 0, 0, 0' || fail "openbox draws a frame: $(xprop -id "$viewer" _NET_FRAME_EXTENTS)"
+        # Another program's ordinary window, opened later and active, stays below the viewer.
+        xev -geometry 700x600+50+50 >/dev/null 2>&1 &
+        local other=$!
+        echo "$other" >>"$case_dir/pids"
+        local other_window="" i
+        for ((i = 0; i < POLL_LIMIT; i++)); do
+            other_window=$(xdotool search --onlyvisible --name "^Event Tester$" 2>/dev/null | head -1)
+            [[ -n "$other_window" ]] && break
+            sleep 0.1
+        done
+        [[ -n "$other_window" ]] || fail "xev did not open its window"
+        local stacking
+        stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ',' \
+            | awk -v v="$(printf '0x%x' "$viewer")" -v o="$(printf '0x%x' "$other_window")" \
+                '{for (i = 1; i <= NF; i++) {if ($i == v) pv = i; if ($i == o) po = i}} END {print (pv > po) ? "above" : "below"}')
+        kill "$other"; wait "$other" 2>/dev/null
+        [[ "$stacking" == above ]] || fail "viewer is below another program's newer window"
+        give_focus "$viewer"
+    else
+        [[ "$(xwininfo -tree -id "$viewer" | awk '/Parent window id/ {print $4}')" == "$(xwininfo -root | awk '/Window id/ {print $4}')" ]] \
+            || fail "viewer is not a top-level window of the screen"
+    fi
+    local look
+    look=$(pixels_of "$viewer")
+    [[ "$(sed 's/.*list_blue=\([0-9]*\).*/\1/' <<<"$look")" -gt 500 ]] || fail "no selected entry drawn in the list ($look)"
+    wait_focus "$viewer"
+    keys Escape
+    expect_exit "Esc"
+    expect_saved "$sample" "$app_dir/help.txt" "$left" "$top"
+}
+
+case_navigate_and_return() {
+    sample_at "$app_dir/help.txt" 1507 1193
+    cp "$app_dir/help.txt" "$case_dir/before.txt"
+    launch
+    viewer_window
+    wait_focus "$viewer"
+    cp "$case_dir/painted.ppm" "$case_dir/contents.ppm"
+    keys Return
+    wait_picture_change "$viewer" "$case_dir/contents.ppm" "Enter on the list"
+    [[ "$(pixels_of "$viewer")" == *list_blue=0* ]] || fail "the list is still drawn after Enter"
+    cp "$case_dir/painted.ppm" "$case_dir/topic.ppm"
+    keys Down Down Down
+    wait_picture_change "$viewer" "$case_dir/topic.ppm" "Down x3 in a topic"
+    local inode left top i
+    inode=$(stat -c %i "$app_dir/help.txt")
+    read -r left top < <(twips_of "$viewer")
+    keys Return
+    for ((i = 0; i < POLL_LIMIT; i++)); do
+        [[ "$(stat -c %i "$app_dir/help.txt")" != "$inode" ]] && break
+        sleep 0.1
+    done
+    ((i < POLL_LIMIT)) || fail "returning to the contents did not save help.txt"
+    expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
+    keys Escape
+    expect_exit "Esc"
+    expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
+    expect_listing "$app_dir" pallaview help.txt
+}
+
+case_drag_moves_and_reopens() {
+    cp "$sample" "$app_dir/help.txt"
+    launch
+    viewer_window
+    local x y
+    read -r x y < <(place_of "$viewer")
+    drag "$viewer" 8 8 137 91
+    expect_place "$viewer" $((x + 137)) $((y + 91))
+    give_focus "$viewer"
+    keys Escape
+    expect_exit "Esc after a drag"
+    expect_saved "$sample" "$app_dir/help.txt" $(((x + 137) * TWIPS)) $(((y + 91) * TWIPS))
+    cp "$app_dir/help.txt" "$case_dir/moved.txt"
+    launch
+    viewer_window
+    expect_place "$viewer" $((x + 137)) $((y + 91))
+    wait_focus "$viewer"
+    keys Escape
+    expect_exit "Esc on the second start"
+    expect_unchanged "$case_dir/moved.txt" "$app_dir/help.txt"
+}
+
+# A right release on the background closes the viewer, saving; on the list it opens the topic.
+case_right_release() { # NAME X Y CLOSES
+    sample_at "$app_dir/help.txt" 1507 1193
+    cp "$app_dir/help.txt" "$case_dir/before.txt"
+    launch
+    viewer_window
+    local left top
+    read -r left top < <(twips_of "$viewer")
+    cp "$case_dir/painted.ppm" "$case_dir/contents.ppm"
+    click_at "$viewer" "$2" "$3" 3
+    if [[ "$4" == closes ]]; then
+        expect_exit "a right click at ($2, $3)"
+    else
+        wait_picture_change "$viewer" "$case_dir/contents.ppm" "a right click on the list"
+        [[ "$(pixels_of "$viewer")" == *list_blue=0* ]] || fail "the list is still drawn: no topic opened"
+        alive "$app_pid" || fail "the program ended after a right click on the list"
+        [[ "$(windows | grep -c .)" -eq 1 ]] || fail "the viewer closed after a right click on the list"
+        cmp -s "$case_dir/before.txt" "$app_dir/help.txt" || fail "opening a topic wrote help.txt"
+        give_focus "$viewer"
+        keys Escape
+        expect_exit "Esc"
+    fi
+    expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
+}
+
+case_about_outlives_viewer() {
+    sample_at "$app_dir/help.txt" 1507 1193
+    cp "$app_dir/help.txt" "$case_dir/before.txt"
+    launch
+    viewer_window
+    wait_focus "$viewer"
+    local left top about
+    read -r left top < <(twips_of "$viewer")
+    keys F1
+    about=$(wait_windows 2 "$ABOUT_SIZE" 2>"$case_dir/why") || fail "F1 did not open a 242 x 270 About window: $(cat "$case_dir/why")"
+    expect_place "$about" $(((SCREEN_W - 242) / 2)) $(((SCREEN_H - 270) / 2))
+    has_state "$about" _NET_WM_STATE_ABOVE || fail "About window is not marked to stay on top"
+    [[ "$(xwininfo -tree -id "$about" | awk '/Parent window id/ {print $4}')" != "$(printf '0x%x' "$viewer")" ]] \
+        || fail "About window is a child of the viewer"
+    give_focus "$viewer"
+    keys Escape
+    wait_windows 1 "$ABOUT_SIZE" >/dev/null 2>"$case_dir/why" || fail "Esc did not leave the About window alone: $(cat "$case_dir/why")"
+    alive "$app_pid" || fail "the program ended while the About window was open"
+    expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
+    give_focus "$about"
+    keys space
+    expect_exit "a key on the About window"
+    expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
+}
+
+case_close_button_ends_all() { # NAME BUTTON
+    sample_at "$app_dir/help.txt" 1507 1193
+    cp "$app_dir/help.txt" "$case_dir/before.txt"
+    launch
+    viewer_window
+    wait_focus "$viewer"
+    local left top
+    read -r left top < <(twips_of "$viewer")
+    keys F1
+    wait_windows 2 "$ABOUT_SIZE" >/dev/null 2>"$case_dir/why" || fail "F1 did not open the About window: $(cat "$case_dir/why")"
+    click_at "$viewer" $((368 + 21)) $((288 + 14)) "$2"
+    expect_exit "a click on ×"
+    expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
+}
+
+case_missing_file_notice() { # NAME HOW
+    launch
+    viewer_window
+    local look
+    look=$(pixels_of "$viewer")
+    [[ "$look" == *list_blue=0* ]] || fail "the list is drawn over the notice ($look)"
+    [[ "$(sed 's/.*text_ink=\([0-9]*\).*/\1/' <<<"$look")" -gt 500 ]] || fail "no notice text in the text area ($look)"
+    [[ "$(sed 's/.*previous_ink=\([0-9]*\).*/\1/' <<<"$look")" -lt 40 ]] || fail "\"previous\" is not greyed ($look)"
+    [[ "$(sed 's/.*contents_ink=\([0-9]*\).*/\1/' <<<"$look")" -lt 40 ]] || fail "\"contents\" is not greyed ($look)"
+    case "$2" in
+        background) click_at "$viewer" 420 8 3 ;;
+        close-button) click_at "$viewer" $((368 + 21)) $((288 + 14)) 1 ;;
+        sigterm) kill -TERM "$app_pid" ;;
+    esac
+    expect_exit "closing the notice by $2"
+    expect_listing "$app_dir" pallaview
+}
+
+case_read_only_untouched() {
+    sample_at "$app_dir/help.txt" 1507 1193
+    cp "$app_dir/help.txt" "$case_dir/before.txt"
+    chmod 444 "$app_dir/help.txt"
+    launch
+    viewer_window
+    wait_focus "$viewer"
+    cp "$case_dir/painted.ppm" "$case_dir/contents.ppm"
+    keys Return
+    wait_picture_change "$viewer" "$case_dir/contents.ppm" "Enter on the list"
+    cp "$case_dir/painted.ppm" "$case_dir/topic.ppm"
+    keys Return # back to the contents, which would save
+    wait_picture_change "$viewer" "$case_dir/topic.ppm" "Enter in a topic"
+    keys Escape
+    expect_exit "Esc"
+    expect_unchanged "$case_dir/before.txt" "$app_dir/help.txt"
+    [[ "$(stat -c %a "$app_dir/help.txt")" == 444 ]] || fail "help.txt lost its read-only mode"
+    expect_listing "$app_dir" pallaview help.txt
+}
+
+case_symlink_target_rewritten() {
+    mkdir "$case_dir/documents"
+    sample_at "$case_dir/documents/guide.txt" 1507 1193
+    cp "$case_dir/documents/guide.txt" "$case_dir/before.txt"
+    ln -s ../documents/guide.txt "$app_dir/help.txt"
+    launch
+    viewer_window
+    wait_focus "$viewer"
+    local left top
+    read -r left top < <(twips_of "$viewer")
+    keys Escape
+    expect_exit "Esc"
+    [[ -L "$app_dir/help.txt" && "$(readlink "$app_dir/help.txt")" == ../documents/guide.txt ]] \
+        || fail "help.txt is no longer the same symbolic link"
+    expect_saved "$case_dir/before.txt" "$case_dir/documents/guide.txt" "$left" "$top"
+    expect_listing "$app_dir" pallaview help.txt
+    expect_listing "$case_dir/documents" guide.txt
+}
+
+# Files without topics open on the whole text, where Esc is not bound: a right release closes.
+case_foreign_file_gets_position_lines() { # NAME
+    case "$1" in
+        utf8_bom) judge utf8-bom "$app_dir/help.txt" ;;
+        empty) : >"$app_dir/help.txt" ;;
+    esac
+    cp "$app_dir/help.txt" "$case_dir/before.txt"
+    launch
+    viewer_window
+    local left top
+    read -r left top < <(twips_of "$viewer")
+    click_at "$viewer" 420 8 3
+    expect_exit "a right click on the background"
+    expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
+    if [[ "$1" == empty ]]; then
+        local want
+        want=$(printf '\r\n\x81\x9e4-%s\r\n\x81\x9e5-%s\r\n' "$( ((left >= 0)) && echo " $left" || echo "$left")" \
+            "$( ((top >= 0)) && echo " $top" || echo "$top")" | od -An -tx1 | tr -d ' \n')
+        [[ "$(od -An -tx1 "$app_dir/help.txt" | tr -d ' \n')" == "$want" ]] || fail "an empty help.txt did not become CR LF and the two position lines"
+    fi
+}
+
+case_beyond_screen() { # NAME LEFT TOP X Y
+    sample_at "$app_dir/help.txt" "$2" "$3"
+    cp "$app_dir/help.txt" "$case_dir/before.txt"
+    launch
+    viewer_window
+    expect_place "$viewer" "$4" "$5"
+    wait_focus "$viewer"
+    keys Escape
+    expect_exit "Esc"
+    expect_saved "$case_dir/before.txt" "$app_dir/help.txt" $(($4 * TWIPS)) $(($5 * TWIPS))
+}
+
+case_close_request() { # NAME HOW ABOUT
+    sample_at "$app_dir/help.txt" 1507 1193
+    cp "$app_dir/help.txt" "$case_dir/before.txt"
+    launch
+    viewer_window
+    wait_focus "$viewer"
+    local left top
+    read -r left top < <(twips_of "$viewer")
+    if [[ "$3" == about ]]; then
+        keys F1
+        wait_windows 2 "$ABOUT_SIZE" >/dev/null 2>"$case_dir/why" || fail "F1 did not open the About window: $(cat "$case_dir/why")"
+    fi
+    case "$2" in
+        alt-f4) keys alt+F4 ;;
+        *) kill -s "$2" "$app_pid" ;;
+    esac
+    expect_exit "$2"
+    expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
+}
+
+# ---- the table ----
+
+cases=(
+    "start_on_sample|case_start_on_sample"
+    "navigate_and_return|case_navigate_and_return"
+    "drag_moves_and_reopens|case_drag_moves_and_reopens"
+    "right_release_background_left|case_right_release background_left 8 8 closes"
+    "right_release_background_right|case_right_release background_right 420 8 closes"
+    "right_release_list|case_right_release list 150 140 stays"
+    "about_outlives_viewer|case_about_outlives_viewer"
+    "close_button_left|case_close_button_ends_all left 1"
+    "close_button_right|case_close_button_ends_all right 3"
+    "missing_file_background|case_missing_file_notice background background"
+    "missing_file_close_button|case_missing_file_notice close_button close-button"
+    "missing_file_sigterm|case_missing_file_notice sigterm sigterm"
+    "read_only_untouched|case_read_only_untouched"
+    "symlink_target_rewritten|case_symlink_target_rewritten"
+    "position_lines_added_utf8_bom|case_foreign_file_gets_position_lines utf8_bom"
+    "position_lines_added_empty|case_foreign_file_gets_position_lines empty"
+    "beyond_screen_left|case_beyond_screen left 30000 1200 0 80"
+    "beyond_screen_top|case_beyond_screen top 1500 20000 100 0"
+    "beyond_screen_both|case_beyond_screen both 19215 15375 0 0"
+    "close_request_alt_f4|case_close_request alt_f4 alt-f4 none"
+    "close_request_sigterm|case_close_request sigterm TERM none"
+    "close_request_sigterm_with_about|case_close_request sigterm_with_about TERM about"
+    "close_request_sighup|case_close_request sighup HUP none"
+    "close_request_sigint|case_close_request sigint INT none"
+)
+
+start_server
+start_window_manager
+mkdir -m 700 "$work/runtime" "$work/cases"
+
+passed=0 failed=0
+for entry in "${cases[@]}"; do
+    name=${entry%%|*}
+    [[ -n "$case_filter" && ! "$name" =~ $case_filter ]] && continue
+    if [[ "$name" == close_request_alt_f4 && "$wm" == none ]]; then
+        echo "skip  $name [$wm]: a close request comes from a window manager"
+        continue
+    fi
+    # shellcheck disable=SC2086 # the command's words are meant to split
+    ( new_case "$name" && ${entry#*|} )
+    status=$?
+    case_dir="$work/cases/$name"
+    [[ -s "$case_dir/failures" ]] && status=1 # a failure noticed inside a command substitution
+    for pid in $(cat "$case_dir/pids" 2>/dev/null); do kill -KILL "$pid" 2>/dev/null; done
+    if [[ $status -eq 0 ]]; then
+        echo "pass  $name [$wm]"
+        passed=$((passed + 1))
+    else
+        echo "FAIL  $name [$wm]: $(cat "$case_dir/failures" 2>/dev/null || echo "status $status")"
+        sed 's/^/      program: /' "$case_dir/program.log" 2>/dev/null | grep -v XDG_RUNTIME | head -5
+        failed=$((failed + 1))
+    fi
+done
+echo "$passed passed, $failed failed"
+[[ $failed -eq 0 ]]
