@@ -55,7 +55,7 @@ start_server() {
     local first=${display_base:-$([[ "$wm" == none ]] && echo 91 || echo 95)} n
     for ((n = first; n < first + 40; n++)); do
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -br -nolisten tcp >"$work/xvfb.log" 2>&1 &
         server_pid=$!
         local i
         for ((i = 0; i < POLL_LIMIT; i++)); do
@@ -158,7 +158,8 @@ viewer_window() { # waits for the viewer alone and until it is painted
 
 shot() { import -window "$1" -depth 8 "ppm:$2" 2>/dev/null; }
 
-# A window counts as painted once two screenshots in a row agree and are not one flat colour.
+# A window counts as painted once two screenshots in a row agree and are not one flat colour (the
+# root is black, -br, so a window not yet drawn reads as flat).
 wait_painted() {
     local i previous="$case_dir/paint-a.ppm" current="$case_dir/paint-b.ppm"
     for ((i = 0; i < POLL_LIMIT; i++)); do

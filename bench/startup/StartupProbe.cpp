@@ -1,0 +1,138 @@
+// Starts a program and watches the X server from outside: when its window of the given size is
+// mapped, when that window first holds a picture (not one flat colour: the probe expects a server
+// whose root is black, Xvfb -br), and the program's peak resident memory once it has settled.
+// Prints "map_ms paint_ms peak_rss_kb" and ends the program with SIGKILL, so that it writes nothing.
+//
+//   startup_probe WIDTH HEIGHT SETTLE_MS PROGRAM [ARGS...]
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <poll.h>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+int ignoreXErrors(Display*, XErrorEvent*)
+{
+    return 0; // a window may vanish between the event and the query
+}
+
+bool childEnded(pid_t child)
+{
+    int status = 0;
+    return waitpid(child, &status, WNOHANG) == child;
+}
+
+// Waits for the MapNotify of a top-level window of the size asked for; 0 on timeout or exit.
+Window waitForMap(Display* display, pid_t child, int width, int height, Clock::time_point start)
+{
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    while (millisecondsSince(start) < 30000) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != MapNotify)
+                continue;
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, event.xmap.window, &attributes)
+                && attributes.width == width && attributes.height == height)
+                return event.xmap.window;
+        }
+        if (childEnded(child))
+            return 0;
+        poll(&connection, 1, 1);
+    }
+    return 0;
+}
+
+bool holdsPicture(Display* display, Window window, int width, int height)
+{
+    XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    const unsigned long first = XGetPixel(image, 0, 0);
+    bool varied = false;
+    for (int y = 0; y < height && !varied; y += 2) {
+        for (int x = 0; x < width && !varied; x += 2)
+            varied = XGetPixel(image, x, y) != first;
+    }
+    XDestroyImage(image);
+    return varied;
+}
+
+long peakResidentKb(pid_t child)
+{
+    std::ifstream status("/proc/" + std::to_string(child) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s WIDTH HEIGHT SETTLE_MS PROGRAM [ARGS...]\n", argv[0]);
+        return 2;
+    }
+    const int width = std::atoi(argv[1]);
+    const int height = std::atoi(argv[2]);
+    const int settleMs = std::atoi(argv[3]);
+
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "no X display\n");
+        return 2;
+    }
+    XSetErrorHandler(ignoreXErrors);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        execv(argv[4], argv + 4);
+        _exit(127);
+    }
+
+    const Window window = waitForMap(display, child, width, height, start);
+    if (!window) {
+        std::fprintf(stderr, "%s: no %d x %d window appeared\n", argv[4], width, height);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return 1;
+    }
+    const double mapMs = millisecondsSince(start);
+
+    while (!holdsPicture(display, window, width, height) && millisecondsSince(start) < 30000)
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    const double paintMs = millisecondsSince(start);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
+    const long peakKb = peakResidentKb(child);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    XCloseDisplay(display);
+
+    std::printf("%.1f %.1f %ld\n", mapMs, paintMs, peakKb);
+    return 0;
+}

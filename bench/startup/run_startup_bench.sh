@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Start-up and footprint of the viewer against a bare Qt Widgets program (startup_baseline), in one
+# run under Xvfb, the programs taking turns. For each start startup_probe notes, from outside:
+# the time from the process start to its window being mapped, to that window first holding a
+# picture, and the peak resident memory once it has settled. The viewer runs on the bundled
+# sample and on a generated 16 MB help.txt; the Contents pass over that file alone is timed in
+# the same run by startup_filepass. Prints the medians and the ratios to the baseline.
+#
+#   run_startup_bench.sh [--build DIR] [--runs N] [--sample HELP.TXT]
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build="$here/../../build" runs=15 sample="$here/../../assets/help.txt"
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+        --build) build=$2; shift 2 ;;
+        --runs) runs=$2; shift 2 ;;
+        --sample) sample=$2; shift 2 ;;
+        *) echo "unknown argument: $1" >&2; exit 2 ;;
+    esac
+done
+build=$(realpath "$build")
+viewer="$build/pallaview"
+probe="$build/bench/startup/startup_probe"
+baseline="$build/bench/startup/startup_baseline"
+filepass="$build/bench/startup/startup_filepass"
+for program in "$viewer" "$probe" "$baseline" "$filepass"; do
+    [[ -x "$program" ]] || { echo "not built: $program (cmake --build $build)" >&2; exit 2; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pallaview-startup.XXXXXX")
+server_pid=""
+cleanup() {
+    [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A black root (-br), so that a window not yet painted reads as one flat colour.
+for ((n = 93; n < 133; n++)); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -br -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    server_pid=$!
+    for ((i = 0; i < 100; i++)); do
+        DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break
+        kill -0 "$server_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && { export DISPLAY=":$n"; break; }
+    server_pid=""
+done
+[[ -n "$server_pid" ]] || { echo "could not start Xvfb" >&2; exit 2; }
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
+unset WAYLAND_DISPLAY
+mkdir -m 700 "$work/runtime"
+
+# Each viewer start gets its own folder; the probe ends it with SIGKILL, so help.txt stays as is.
+mkdir -p "$work/sample" "$work/large"
+cp "$viewer" "$work/sample/pallaview"
+cp "$sample" "$work/sample/help.txt"
+cp "$viewer" "$work/large/pallaview"
+/usr/bin/python3 - "$work/large/help.txt" <<'EOF'
+# About 16 MB of code page 932 text, lines of about 40 characters, a topic every 40 lines.
+import sys
+body = "ヘルプの本文です。行の長さはおよそ四十文字になります: line {:07d}"
+out = ["●大きなヘルプ", "◇1-11.25"]
+size, line = 0, 0
+while size < 16 * 1024 * 1024:
+    if line % 40 == 0:
+        out.append("■トピック {:06d}".format(line // 40))
+    out.append(body.format(line))
+    size += len(out[-1].encode("cp932")) + 2
+    line += 1
+out += ["◇4- 1500", "◇5- 1200"]
+open(sys.argv[1], "wb").write(("\r\n".join(out) + "\r\n").encode("cp932"))
+EOF
+
+measure() { # measure LABEL WIDTH HEIGHT PROGRAM
+    "$probe" "$2" "$3" 500 "$4" >>"$work/$1.txt"
+}
+
+large_mb=$(($(stat -c %s "$work/large/help.txt") / 1024 / 1024))
+echo "Xvfb $DISPLAY, $runs runs each, alternating; help.txt: bundled sample and ${large_mb} MB"
+# One start of each first, so that all of them start from a warm file cache; not counted.
+"$probe" 432 337 0 "$baseline" >/dev/null
+"$probe" 432 337 0 "$work/sample/pallaview" >/dev/null
+"$probe" 432 337 0 "$work/large/pallaview" >/dev/null
+for ((run = 0; run < runs; run++)); do
+    measure baseline 432 337 "$baseline"
+    measure sample 432 337 "$work/sample/pallaview"
+    measure large 432 337 "$work/large/pallaview"
+done
+read -r filepass_ms topics < <("$filepass" "$work/large" "$runs")
+
+/usr/bin/python3 - "$work" "$filepass_ms" "$topics" <<'EOF'
+import statistics, sys
+work, filepass, topics = sys.argv[1], float(sys.argv[2]), sys.argv[3]
+rows = {}
+for name in ("baseline", "sample", "large"):
+    runs = [tuple(map(float, line.split())) for line in open(f"{work}/{name}.txt")]
+    rows[name] = [statistics.median(column) for column in zip(*runs)] + [len(runs)]
+base_map, base_paint, base_rss, _ = rows["baseline"]
+print(f"{'program':<24}{'runs':>5}{'map ms':>9}{'paint ms':>10}{'peak RSS MB':>13}{'paint/base':>12}{'RSS-base MB':>13}")
+labels = {"baseline": "baseline (bare Qt)", "sample": "viewer, bundled sample", "large": "viewer, 16 MB help.txt"}
+for name, (mapped, painted, rss, count) in rows.items():
+    print(f"{labels[name]:<24}{count:>5}{mapped:>9.1f}{painted:>10.1f}{rss / 1024:>13.1f}"
+          f"{painted / base_paint:>12.2f}{(rss - base_rss) / 1024:>13.1f}")
+print(f"Contents pass over the 16 MB file alone ({topics} topics): {filepass:.1f} ms (median)")
+sample_ratio = rows["sample"][1] / base_paint
+large_budget = 1.25 * base_paint + filepass
+large_ratio = rows["large"][1] / large_budget
+rss_extra = (rows["sample"][2] - base_rss) / 1024
+verdict = lambda ok: "met" if ok else "MISSED"
+print(f"first paint, sample: {sample_ratio:.2f}x baseline (target <= 1.25x): {verdict(sample_ratio <= 1.25)}")
+print(f"first paint, 16 MB: {rows['large'][1]:.1f} ms against 1.25 x baseline + pass = {large_budget:.1f} ms "
+      f"({large_ratio:.2f} of it): {verdict(large_ratio <= 1.0)}")
+print(f"peak RSS, sample: baseline + {rss_extra:.1f} MB (target <= +8 MB): {verdict(rss_extra <= 8)}")
+EOF
