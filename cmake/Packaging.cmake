@@ -1,1 +1,32 @@
-# Installation layout and packages: filled in with the portable folder.
+# The portable folder: `cmake --install <build> --prefix DIR` puts the program, the sample help.txt
+# (only where no help.txt is there yet: that one is the user's document), a desktop entry and the
+# icon side by side in DIR; `cpack` packs the same folder as a .tar.gz. The program reads the
+# help.txt of its own folder, so the folder runs wherever it is unpacked.
+
+# Qt comes from the system's library path, which needs no RPATH; a Qt from elsewhere is found
+# through the folders it was linked from.
+set_target_properties(pallaview PROPERTIES INSTALL_RPATH_USE_LINK_PATH ON)
+
+install(TARGETS pallaview RUNTIME DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/pallaview.desktop DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/assets/icon256.png DESTINATION . RENAME pallaview.png)
+
+install(CODE "set(PALLAVIEW_SAMPLE_HELP \"${PROJECT_SOURCE_DIR}/assets/help.txt\")")
+install(CODE [[
+    set(help "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/help.txt")
+    if(EXISTS "${help}" OR IS_SYMLINK "${help}")
+        message(STATUS "Keeping: ${help}")
+    else()
+        file(INSTALL "${PALLAVIEW_SAMPLE_HELP}" DESTINATION "${CMAKE_INSTALL_PREFIX}"
+             PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    endif()
+]])
+
+set(CPACK_GENERATOR TGZ)
+set(CPACK_PACKAGE_NAME pallaview)
+set(CPACK_PACKAGE_VENDOR Velmora)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A small viewer for one help.txt in code page 932")
+set(CPACK_PACKAGE_FILE_NAME "pallaview-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
