@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Writes the README's pictures to docs/: the contents view, a topic scrolled down a little, the
+# notice for a missing help.txt, and the About window. Builds the program when needed and runs it
+# under Xvfb on a copy of the bundled sample, so the work tree's help.txt files stay as they are.
+#
+#   tools/make_screenshots.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+
+[[ -f "$build/build.ninja" ]] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" --target pallaview
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pallaview-shots.XXXXXX")
+server_pid="" app_pid=""
+cleanup() {
+    [[ -n "$app_pid" ]] && kill -KILL "$app_pid" 2>/dev/null
+    [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+for ((n = 97; n < 137; n++)); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -br -nolisten tcp >/dev/null 2>&1 &
+    server_pid=$!
+    for ((i = 0; i < 100; i++)); do
+        DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break
+        kill -0 "$server_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && { export DISPLAY=":$n"; break; }
+    server_pid=""
+done
+[[ -n "$server_pid" ]] || { echo "could not start Xvfb" >&2; exit 1; }
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
+unset WAYLAND_DISPLAY
+mkdir -m 700 "$work/runtime"
+mkdir -p docs
+
+window_of_size() { # waits for the program's window of the size given ("W H")
+    local id
+    for ((i = 0; i < 100; i++)); do
+        for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+            [[ "$(xwininfo -id "$id" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}')" == "$1" ]] \
+                && { echo "$id"; return 0; }
+        done
+        sleep 0.1
+    done
+    echo "no window of $1" >&2
+    return 1
+}
+
+picture_sum() { import -window "$1" -depth 8 ppm:- | md5sum; }
+
+# Saves the window once it differs from BEFORE (when given) and two pictures in a row agree.
+save_picture() { # save_picture WINDOW NAME [BEFORE]
+    local previous="" current
+    for ((i = 0; i < 100; i++)); do
+        current=$(picture_sum "$1")
+        [[ "$current" == "$previous" && "$current" != "${3:-}" ]] && break
+        previous=$current
+        sleep 0.2
+    done
+    import -window "$1" -depth 8 ppm:- | convert ppm:- -strip -define png:exclude-chunks=date,time "docs/$2.png"
+    echo "docs/$2.png"
+}
+
+start() { # start FOLDER
+    "$1/pallaview" >/dev/null 2>&1 &
+    app_pid=$!
+}
+
+stop() {
+    kill -TERM "$app_pid"
+    wait "$app_pid" || true
+    app_pid=""
+}
+
+mkdir -p "$work/sample" "$work/missing"
+cp "$build/pallaview" "$work/sample/"
+cp assets/help.txt "$work/sample/"
+cp "$build/pallaview" "$work/missing/"
+
+start "$work/sample"
+viewer=$(window_of_size "432 337")
+save_picture "$viewer" contents
+contents=$(picture_sum "$viewer")
+xdotool key --delay 80 Return Down Down Down
+save_picture "$viewer" topic "$contents"
+xdotool key --delay 80 F1
+about=$(window_of_size "242 270")
+save_picture "$about" about
+stop
+
+start "$work/missing"
+viewer=$(window_of_size "432 337")
+save_picture "$viewer" notice
+stop
