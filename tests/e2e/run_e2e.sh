@@ -91,10 +91,6 @@ start_window_manager() {
 case_dir="" app_dir="" app_pid=""
 
 fail() { echo "$*" >>"$case_dir/failures"; exit 1; }
-check() { # check "what should hold" test args...
-    local what=$1; shift
-    "$@" || fail "$what"
-}
 
 new_case() { # new_case NAME: a folder holding a copy of the program; help.txt is up to the case
     case_dir="$work/cases/$1"
