@@ -41,8 +41,8 @@ server_pid="" wm_pid=""
 cleanup() {
     local pid
     for pid in $(cat "$work"/cases/*/pids 2>/dev/null); do kill -KILL "$pid" 2>/dev/null; done
-    [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-    [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    if [[ -n "$wm_pid" ]]; then kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null; fi
+    if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; fi
     chmod -R u+w "$work" 2>/dev/null
     rm -rf "$work"
 }
@@ -55,12 +55,15 @@ start_server() {
     local first=${display_base:-$([[ "$wm" == none ]] && echo 91 || echo 95)} n
     for ((n = first; n < first + 40; n++)); do
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -br -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        # -br: a black root, so an unpainted window reads as flat; -noreset: a server that resets
+        # whenever its last client leaves would refuse the next case's program meanwhile.
+        Xvfb ":$n" -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -br -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
         server_pid=$!
         local i
         for ((i = 0; i < POLL_LIMIT; i++)); do
             if ! kill -0 "$server_pid" 2>/dev/null; then break; fi # lost the race for :n
-            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+            # The display is ours only when its lock names our server (another may have won :n).
+            if [[ "$(cat "/tmp/.X$n-lock" 2>/dev/null | tr -d ' ')" == "$server_pid" ]] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
                 export DISPLAY=":$n"
                 return 0
             fi
@@ -148,7 +151,10 @@ wait_windows() { # wait_windows COUNT "W H"
 }
 
 viewer_window() { # waits for the viewer alone and until it is painted
-    viewer=$(wait_windows 1 "$VIEWER_SIZE" 2>"$case_dir/why") || fail "expected one viewer window of 432 x 337: $(cat "$case_dir/why")"
+    if ! viewer=$(wait_windows 1 "$VIEWER_SIZE" 2>"$case_dir/why"); then
+        alive "$app_pid" || { wait "$app_pid"; fail "the program ended at start with status $?"; }
+        fail "expected one viewer window of 432 x 337: $(cat "$case_dir/why")"
+    fi
     wait_painted "$viewer"
 }
 
