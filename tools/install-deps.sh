@@ -5,14 +5,14 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev fonts-ipafont-gothic
+    qt6-base-dev libgl-dev libxcb1-dev libx11-dev fonts-ipafont-gothic
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool openbox x11-utils imagemagick
     locales
 )
 if [[ "${1:-}" == "--runtime" ]]; then
-    packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-ipafont-gothic)
+    packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-ipafont-gothic)
 fi
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "window/MouseButton.h"
 #include "window/Program.h"
+#include "window/TaskbarHint.h"
 #include "window/Twips.h"
 
 #include <QCloseEvent>
@@ -12,19 +13,20 @@
 
 namespace window {
 
-static Qt::WindowFlags flagsFor(BorderlessWindow::Taskbar taskbar)
-{
-    // A tool window is what taskbars leave out.
-    const Qt::WindowFlags type = taskbar == BorderlessWindow::Taskbar::Hidden ? Qt::Tool : Qt::Window;
-    return type | Qt::FramelessWindowHint;
-}
-
 BorderlessWindow::BorderlessWindow(Taskbar taskbar, const QSize& size)
-    : QWidget(nullptr, flagsFor(taskbar))
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    , m_taskbar(taskbar)
 {
     setFixedSize(size);
-    // Tool windows take no part in the platform's own last-window rule; Program decides instead.
+    // Program decides when the last window has gone.
     setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void BorderlessWindow::setVisible(bool visible)
+{
+    if (visible && !isVisible() && m_taskbar == Taskbar::Hidden)
+        leaveOutOfTaskbar(*this);
+    QWidget::setVisible(visible);
 }
 
 double BorderlessWindow::leftTwips() const

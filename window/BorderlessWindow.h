@@ -14,6 +14,9 @@ public:
 
     BorderlessWindow(Taskbar taskbar, const QSize& size);
 
+    bool isInTaskbar() const { return m_taskbar == Taskbar::Shown; }
+    void setVisible(bool visible) override;
+
     double leftTwips() const;
     double topTwips() const;
     // False, and the window stays, when the platform cannot place the coordinate.
@@ -48,6 +51,7 @@ protected:
 private:
     void endManualMove();
 
+    Taskbar m_taskbar;
     bool m_manualMove = false;
     QPoint m_pointerOffset;
 };

@@ -73,7 +73,7 @@ void AboutWindowTest::cleanup()
 void AboutWindowTest::windowPropertiesAndPicture()
 {
     QCOMPARE(m_about->size(), QSize(242, 270));
-    QCOMPARE(m_about->windowType(), Qt::Window); // shown in the taskbar
+    QVERIFY(m_about->isInTaskbar());
     QVERIFY(m_about->windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(m_about->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(m_about->windowTitle(), QStringLiteral("TENKO"));

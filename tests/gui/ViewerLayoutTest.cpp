@@ -81,7 +81,7 @@ void ViewerLayoutTest::windowIsBorderlessFixedAndTitled()
     QCOMPARE(m_form->minimumSize(), m_form->maximumSize());
     QVERIFY(m_form->windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QCOMPARE(m_form->windowType(), Qt::Tool); // left out of the taskbar
+    QVERIFY(!m_form->isInTaskbar());
     QCOMPARE(m_form->windowTitle(), QStringLiteral("TENKO"));
     QVERIFY(!m_form->windowIcon().isNull());
     QCOMPARE(m_form->Image1->geometry(), QRect(0, 0, 432, 337));
