@@ -87,8 +87,50 @@ private:
         if (result != Probe::Incomplete)
             return;
         m_lead[lead] = true;
+        fillPairs(converter, lead);
+    }
+
+    // Converts every pair of this lead byte in one run of iconv calls: a valid pair yields one
+    // UTF-16 unit, and a call stops only at a pair it cannot convert, which is skipped.
+    void fillPairs(iconv_t converter, unsigned char lead)
+    {
+        std::array<char, 512> pairs{};
         for (int trail = 0; trail < 256; ++trail) {
+            pairs[2 * trail] = static_cast<char>(lead);
+            pairs[2 * trail + 1] = static_cast<char>(trail);
+        }
+        std::array<char16_t, 256> units{};
+        size_t trail = 0;
+        while (trail < 256) {
+            iconv(converter, nullptr, nullptr, nullptr, nullptr);
+            char* in = pairs.data() + 2 * trail;
+            size_t inLeft = pairs.size() - 2 * trail;
+            char* out = reinterpret_cast<char*>(units.data());
+            size_t outLeft = sizeof units;
+            const bool stopped = iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1);
+            const size_t converted = (pairs.size() - 2 * trail - inLeft) / 2;
+            if (!takeConverted(lead, trail, converted, out - reinterpret_cast<char*>(units.data()), units))
+                return fillPairsOneByOne(converter, lead, trail);
+            trail += converted + (stopped ? 1 : 0);
+        }
+    }
+
+    // Accepts a run only when every pair gave exactly one unit, as the table needs.
+    bool takeConverted(
+        unsigned char lead, size_t firstTrail, size_t pairs, ptrdiff_t outBytes, const std::array<char16_t, 256>& units)
+    {
+        if (outBytes != static_cast<ptrdiff_t>(2 * pairs))
+            return false;
+        for (size_t i = 0; i < pairs; ++i)
+            m_double[lead << 8 | (firstTrail + i)] = units[i];
+        return true;
+    }
+
+    void fillPairsOneByOne(iconv_t converter, unsigned char lead, size_t firstTrail)
+    {
+        for (size_t trail = firstTrail; trail < 256; ++trail) {
             const char sequence[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            char16_t character = 0;
             if (probe(converter, sequence, 2, character) == Probe::Character)
                 m_double[lead << 8 | trail] = character;
         }
