@@ -3,18 +3,88 @@
 #include "window/MouseButton.h"
 #include "window/Text.h"
 
-#include <QKeyEvent>
+#include <QAbstractListModel>
 #include <QMouseEvent>
+#include <QTimer>
+
+#include <vector>
 
 namespace window {
 
-static constexpr int ExactTextRole = Qt::UserRole;
+// The entries' exact texts. New entries are announced to the view in one batch, after the
+// handler that appended them or before anything looks at the rows.
+class ListEntries : public QAbstractListModel {
+public:
+    explicit ListEntries(QObject* parent)
+        : QAbstractListModel(parent)
+    {
+    }
+
+    int count() const { return static_cast<int>(m_texts.size()); }
+    const std::u16string& text(int row) const { return m_texts[static_cast<size_t>(row)]; }
+    void setRowSize(const QSize& size) { m_rowSize = size; }
+
+    bool write(int row, const std::u16string& text)
+    {
+        if (row < 0 || row > count())
+            return false;
+        if (row == count()) {
+            m_texts.push_back(text);
+            scheduleAnnouncement();
+            return true;
+        }
+        m_texts[static_cast<size_t>(row)] = text;
+        if (row < m_announced)
+            emit dataChanged(index(row), index(row));
+        return true;
+    }
+
+    void announceNewRows()
+    {
+        if (m_announced == count())
+            return;
+        beginInsertRows(QModelIndex(), m_announced, count() - 1);
+        m_announced = count();
+        endInsertRows();
+    }
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_announced; }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_announced)
+            return {};
+        if (role == Qt::DisplayRole)
+            return displayText(text(index.row()));
+        if (role == Qt::SizeHintRole)
+            return m_rowSize;
+        return {};
+    }
+
+private:
+    void scheduleAnnouncement()
+    {
+        if (m_announcementScheduled)
+            return;
+        m_announcementScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_announcementScheduled = false;
+            announceNewRows();
+        });
+    }
+
+    std::vector<std::u16string> m_texts;
+    int m_announced = 0;
+    bool m_announcementScheduled = false;
+    QSize m_rowSize;
+};
 
 ListBox::ListBox(QWidget* parent)
-    : KeyedControl<QListWidget>(parent)
+    : KeyedControl<QListView>(parent)
+    , m_entries(new ListEntries(this))
 {
+    setModel(m_entries);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setSortingEnabled(false);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setUniformItemSizes(true);
@@ -22,41 +92,47 @@ ListBox::ListBox(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTextElideMode(Qt::ElideNone);
     setFocusPolicy(Qt::StrongFocus);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
+
+ListBox::~ListBox() = default;
 
 bool ListBox::writeEntry(int index, const std::u16string& text)
 {
-    if (index < 0 || index > count())
-        return false;
-    QListWidgetItem* entry = index < count() ? item(index) : new QListWidgetItem(this);
-    entry->setData(ExactTextRole, toQString(text));
-    entry->setText(displayText(text));
-    entry->setSizeHint(QSize(viewport()->width(), rowHeight()));
-    return true;
+    return m_entries->write(index, text);
+}
+
+int ListBox::entryCount() const
+{
+    return m_entries->count();
 }
 
 int ListBox::selectedIndex() const
 {
-    const QList<QListWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? -1 : row(selected.first());
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void ListBox::setSelectedIndex(int index)
 {
-    if (index < 0 || index >= count()) {
-        clearSelection();
-        setCurrentRow(-1);
+    m_entries->announceNewRows();
+    if (index < 0 || index >= entryCount()) {
+        selectionModel()->clear();
         return;
     }
-    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    setCurrentIndex(m_entries->index(index));
 }
 
 std::u16string ListBox::selectedEntryText() const
 {
     const int index = selectedIndex();
-    if (index < 0)
-        return {};
-    return toU16String(item(index)->data(ExactTextRole).toString());
+    return index < 0 ? std::u16string() : m_entries->text(index);
+}
+
+QRect ListBox::entryRect(int index)
+{
+    m_entries->announceNewRows();
+    return visualRect(m_entries->index(index));
 }
 
 int ListBox::rowHeight() const
@@ -68,12 +144,27 @@ void ListBox::fitWholeRows(int maximumHeight)
 {
     const int frame = 2 * frameWidth();
     const int rows = qMax(1, (maximumHeight - frame) / rowHeight());
+    m_entries->setRowSize(QSize(width() - frame, rowHeight()));
     resize(width(), rows * rowHeight() + frame);
+}
+
+// Input and painting look at the rows: entries written just before must be there.
+bool ListBox::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::Show:
+        m_entries->announceNewRows();
+        break;
+    default:
+        break;
+    }
+    return KeyedControl<QListView>::event(event);
 }
 
 void ListBox::mouseReleaseEvent(QMouseEvent* event)
 {
-    QListWidget::mouseReleaseEvent(event);
+    KeyedControl<QListView>::mouseReleaseEvent(event);
     event->accept();
     emit mouseUp(mouseButtonCode(event->button()));
 }

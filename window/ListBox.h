@@ -2,26 +2,32 @@
 
 #include "window/KeyedControl.h"
 
-#include <QListWidget>
+#include <QListView>
 
 #include <string>
 
 namespace window {
 
+class ListEntries;
+
 // A single-column, single-selection list whose entries keep the exact text written to them.
-class ListBox : public KeyedControl<QListWidget> {
+// Entries appended in one go reach the view together, so a long list costs one layout.
+class ListBox : public KeyedControl<QListView> {
     Q_OBJECT
 public:
     explicit ListBox(QWidget* parent);
+    ~ListBox() override;
 
     // Replaces entry k, or appends a new last entry when k equals the count; false otherwise.
     bool writeEntry(int index, const std::u16string& text);
-    int entryCount() const { return count(); }
+    int entryCount() const;
     // The selected entry, -1 when none.
     int selectedIndex() const;
     void setSelectedIndex(int index);
     // The exact text of the selected entry, empty when none is selected.
     std::u16string selectedEntryText() const;
+    // Where entry k is drawn, in the viewport's coordinates.
+    QRect entryRect(int index);
     // Cuts the height to whole rows, keeping the top edge; call after the font is set.
     void fitWholeRows(int maximumHeight);
 
@@ -29,10 +35,13 @@ signals:
     void mouseUp(int button);
 
 protected:
+    bool event(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     int rowHeight() const;
+
+    ListEntries* m_entries;
 };
 
 } // namespace window

@@ -322,7 +322,7 @@ void ViewerBehaviourTest::mouseReleasesOnListAndText()
 {
     ViewerFixture viewer(threeTopics());
     Form1& form = viewer.form();
-    const QRect second = form.List1->visualItemRect(form.List1->item(1));
+    const QRect second = form.List1->entryRect(1);
     const QPoint onSecond = form.List1->viewport()->mapTo(&form, second.center());
     viewer.clickAt(onSecond, Qt::RightButton); // a right release opens, never closes
     QVERIFY(form.isVisible());
