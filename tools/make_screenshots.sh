@@ -12,30 +12,16 @@ build=${1:-build}
 cmake --build "$build" --target pallaview
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pallaview-shots.XXXXXX")
-server_pid="" app_pid=""
+source tools/private-xvfb.sh
+app_pid=""
 cleanup() {
     if [[ -n "$app_pid" ]]; then kill -KILL "$app_pid" 2>/dev/null || true; fi
-    if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+    stop_private_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-for ((n = 97; n < 137; n++)); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -br -noreset -nolisten tcp >/dev/null 2>&1 &
-    server_pid=$!
-    # The display is ours only when its lock names our server (another may have won :n).
-    ours() { [[ "$(cat "/tmp/.X$n-lock" 2>/dev/null | tr -d ' ')" == "$server_pid" ]] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; }
-    for ((i = 0; i < 100; i++)); do
-        ours && break
-        kill -0 "$server_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    ours && { export DISPLAY=":$n"; break; }
-    kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null
-    server_pid=""
-done
-[[ -n "$server_pid" ]] || { echo "could not start Xvfb" >&2; exit 1; }
+start_private_xvfb 97 1280 1024 /dev/null || exit 1
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
 unset WAYLAND_DISPLAY
 mkdir -m 700 "$work/runtime"

@@ -29,31 +29,14 @@ for program in "$viewer" "$probe" "$baseline" "$filepass"; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pallaview-startup.XXXXXX")
-server_pid=""
+source "$here/../../tools/private-xvfb.sh"
 cleanup() {
-    if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+    stop_private_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A black root (-br), so that a window not yet painted reads as one flat colour; no reset when the
-# last client leaves (-noreset), so the next start never meets a server in the middle of one.
-for ((n = 93; n < 133; n++)); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -br -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    server_pid=$!
-    # The display is ours only when its lock names our server (another may have won :n).
-    ours() { [[ "$(cat "/tmp/.X$n-lock" 2>/dev/null | tr -d ' ')" == "$server_pid" ]] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; }
-    for ((i = 0; i < 100; i++)); do
-        ours && break
-        kill -0 "$server_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    ours && { export DISPLAY=":$n"; break; }
-    kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null
-    server_pid=""
-done
-[[ -n "$server_pid" ]] || { echo "could not start Xvfb" >&2; exit 2; }
+start_private_xvfb 93 1280 1024 "$work/xvfb.log" || exit 2
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
 unset WAYLAND_DISPLAY
 mkdir -m 700 "$work/runtime"

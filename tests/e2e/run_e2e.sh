@@ -28,6 +28,7 @@ done
 [[ "$wm" == none ]] || command -v openbox >/dev/null || { echo "missing tool: openbox" >&2; exit 2; }
 
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../tools/private-xvfb.sh"
 binary=$(realpath "$binary")
 sample=$(realpath "$sample")
 judge() { /usr/bin/python3 "$here/helpfile_bytes.py" "$@"; }
@@ -37,12 +38,12 @@ readonly VIEWER_SIZE="432 337" ABOUT_SIZE="242 270"
 readonly POLL_LIMIT=150 # polls of 0.1 s: a generous bound for a loaded machine, never a measurement
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pallaview-e2e.XXXXXX")
-server_pid="" wm_pid=""
+wm_pid=""
 cleanup() {
     local pid
     for pid in $(cat "$work"/cases/*/pids 2>/dev/null); do kill -KILL "$pid" 2>/dev/null; done
     if [[ -n "$wm_pid" ]]; then kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null; fi
-    if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; fi
+    stop_private_xvfb
     chmod -R u+w "$work" 2>/dev/null
     rm -rf "$work"
 }
@@ -52,27 +53,8 @@ trap 'exit 130' INT TERM
 # ---- the X server and the window manager ----
 
 start_server() {
-    local first=${display_base:-$([[ "$wm" == none ]] && echo 91 || echo 95)} n
-    for ((n = first; n < first + 40; n++)); do
-        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        # -br: a black root, so an unpainted window reads as flat; -noreset: a server that resets
-        # whenever its last client leaves would refuse the next case's program meanwhile.
-        Xvfb ":$n" -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -br -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-        server_pid=$!
-        local i
-        for ((i = 0; i < POLL_LIMIT; i++)); do
-            if ! kill -0 "$server_pid" 2>/dev/null; then break; fi # lost the race for :n
-            # The display is ours only when its lock names our server (another may have won :n).
-            if [[ "$(cat "/tmp/.X$n-lock" 2>/dev/null | tr -d ' ')" == "$server_pid" ]] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            sleep 0.1
-        done
-        kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; server_pid=""
-    done
-    echo "could not start Xvfb" >&2
-    exit 2
+    start_private_xvfb "${display_base:-$([[ "$wm" == none ]] && echo 91 || echo 95)}" "$SCREEN_W" "$SCREEN_H" \
+        "$work/xvfb.log" || exit 2
 }
 
 start_window_manager() {
