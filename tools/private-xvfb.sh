@@ -16,7 +16,7 @@ start_private_xvfb() {
         for ((i = 0; i < 100; i++)); do
             kill -0 "$private_xvfb_pid" 2>/dev/null || break # lost the race for :n
             # The display is ours only when its lock names our server (another may have won :n).
-            if [[ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" == "$private_xvfb_pid" ]] \
+            if [[ "$({ tr -d ' ' <"/tmp/.X$n-lock"; } 2>/dev/null)" == "$private_xvfb_pid" ]] \
                 && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
                 export DISPLAY=":$n"
                 return 0

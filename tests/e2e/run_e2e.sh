@@ -203,6 +203,9 @@ drag() { # drag WINDOW X Y DX DY
     local to_x=$((x + $2 + $4)) to_y=$((y + $3 + $5))
     xdotool mousemove --sync $((x + $2)) $((y + $3))
     xdotool mousedown 1
+    # A person presses, then moves: a window manager that starts the move only once the program
+    # has handled the press would otherwise miss the first step of a busy machine.
+    sleep 0.3
     for ((i = 1; i <= steps; i++)); do
         xdotool mousemove --sync $((x + $2 + $4 * i / steps)) $((y + $3 + $5 * i / steps))
         sleep 0.05
