@@ -1,23 +1,33 @@
 #include "window/Fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 #include <cmath>
 
 namespace window {
 
+static QStringList preferredFamilies()
+{
+    return {
+        QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+        QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic"), QStringLiteral("VL PGothic"),
+        QStringLiteral("TakaoPGothic"),
+    };
+}
+
+// Only installed faces are named: a family that is not installed sends the toolkit on a costly
+// search for substitutes, once for every size and script, before it tries the next name.
 static const QStringList& faceFamilies()
 {
-    static const QStringList families{
-        QStringLiteral("ＭＳ Ｐゴシック"),
-        QStringLiteral("MS PGothic"),
-        QStringLiteral("IPAPGothic"),
-        QStringLiteral("Noto Sans CJK JP"),
-        QStringLiteral("IPAGothic"),
-        QStringLiteral("VL PGothic"),
-        QStringLiteral("TakaoPGothic"),
-        QStringLiteral("sans-serif"),
-    };
+    static const QStringList families = [] {
+        QStringList installed;
+        for (const QString& family : preferredFamilies()) {
+            if (QFontDatabase::hasFamily(family))
+                installed << family;
+        }
+        return installed.isEmpty() ? preferredFamilies() : installed;
+    }();
     return families;
 }
 
