@@ -1,6 +1,7 @@
 // Runs every pass over arbitrary bytes and checks the save against a small independent model of
 // the file format: non-position lines keep their bytes in order, a second save changes nothing
 // but coordinates, and the contents read the saved position back.
+#include "KeepingViewer.h"
 #include "helpfile/HelpFile.h"
 
 #include <cmath>
@@ -18,44 +19,6 @@ namespace {
 
 using helpfile::HelpFileMode;
 
-class RecordingViewer : public helpfile::ViewerOperations {
-public:
-    void setListVisible(bool) override {}
-    bool writeListEntry(int index, const std::u16string& text) override
-    {
-        if (index < 0 || index > static_cast<int>(entries.size()) || index > 32766)
-            std::abort();
-        if (index == static_cast<int>(entries.size()))
-            entries.push_back(text);
-        else
-            entries[index] = text;
-        return true;
-    }
-    std::u16string selectedListEntryText() const override { return selected; }
-    void setTitle(const std::u16string&) override {}
-    void setTopicText(const std::u16string& text) override { topicText = text; }
-    bool setTextSize(float) override { return true; }
-    void setTextBold(bool) override {}
-    double windowLeft() const override { return left; }
-    double windowTop() const override { return top; }
-    bool setWindowLeft(float twips) override
-    {
-        left = twips;
-        return true;
-    }
-    bool setWindowTop(float twips) override
-    {
-        top = twips;
-        return true;
-    }
-    void ShowMissingFileNotice() override { std::abort(); }
-
-    std::vector<std::u16string> entries;
-    std::u16string selected;
-    std::u16string topicText;
-    double left = 0;
-    double top = 0;
-};
 
 const std::filesystem::path& workDirectory()
 {
@@ -157,23 +120,27 @@ double coordinateFrom(std::uint32_t bits)
     return static_cast<double>(static_cast<std::int16_t>(bits & 0xFFFF)) + ((bits >> 16) & 3) * 0.25;
 }
 
-RecordingViewer runPass(HelpFileMode mode, const std::u16string& selected = {}, double left = 0, double top = 0)
+KeepingViewer runPass(HelpFileMode mode, const std::u16string& selected = {}, double left = 0, double top = 0)
 {
-    RecordingViewer viewer;
-    viewer.selected = selected;
+    KeepingViewer viewer;
+    viewer.selectedEntry = selected;
     viewer.left = left;
     viewer.top = top;
     helpfile::ProcessHelpFile(mode, viewer, workDirectory());
+    check(viewer.noticeCount == 0, "an existing file never shows the notice");
+    check(viewer.highestEntryIndexWritten <= 32766, "no entry is written beyond the list's last index");
+    check(static_cast<int>(viewer.entries.size()) == viewer.highestEntryIndexWritten + 1,
+          "entries are written in order, none skipped");
     return viewer;
 }
 
 void checkReadingModes(const std::string& bytes, std::uint32_t hash)
 {
     writeBytes(bytes);
-    const RecordingViewer contents = runPass(HelpFileMode::Contents);
+    const KeepingViewer contents = runPass(HelpFileMode::Contents);
     const std::u16string selected = contents.entries.empty() ? u"" : contents.entries[hash % contents.entries.size()];
     runPass(HelpFileMode::Topic, selected);
-    const RecordingViewer whole = runPass(HelpFileMode::WholeText);
+    const KeepingViewer whole = runPass(HelpFileMode::WholeText);
     check(readBytes() == bytes, "reading passes leave the file alone");
     size_t lineEnds = 0;
     for (size_t i = 0; i + 1 < whole.topicText.size(); ++i)
@@ -198,7 +165,7 @@ void checkSaves(const std::string& bytes, std::uint32_t hash)
     check(saved2 == modelSave(saved, left2, top2), "a second save keeps the bytes of the first");
     check(modelLines(saved2).size() == modelLines(saved).size(), "a second save adds no line");
 
-    const RecordingViewer contents = runPass(HelpFileMode::Contents, {}, 1e9, 1e9);
+    const KeepingViewer contents = runPass(HelpFileMode::Contents, {}, 1e9, 1e9);
     check(contents.left == static_cast<float>(std::llround(left2)), "contents read the saved left back");
     check(contents.top == static_cast<float>(std::llround(top2)), "contents read the saved top back");
 }

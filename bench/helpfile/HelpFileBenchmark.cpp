@@ -3,6 +3,7 @@
 // once, synced). Prints the ratios at the end; a pass should stay within 1.5x of its baseline
 // (2x for a save), and its time per MB should not grow with the file.
 #include "helpfile/Cp932Codec.h"
+#include "KeepingViewer.h"
 #include "helpfile/HelpFile.h"
 
 #include <benchmark/benchmark.h>
@@ -24,34 +25,6 @@ using helpfile::HelpFileMode;
 constexpr int kTopics = 32767;
 constexpr int kSizesMb[] = {1, 16, 64};
 
-class BenchViewer : public helpfile::ViewerOperations {
-public:
-    void setListVisible(bool) override {}
-    bool writeListEntry(int index, const std::u16string& text) override
-    {
-        if (index == static_cast<int>(entries.size()))
-            entries.push_back(text);
-        else
-            entries[index] = text;
-        return true;
-    }
-    std::u16string selectedListEntryText() const override { return selected; }
-    void setTitle(const std::u16string& caption) override { title = caption; }
-    // Keeps only the length: copying the text is the window's cost, not the pass's.
-    void setTopicText(const std::u16string& text) override { topicTextLength = text.size(); }
-    bool setTextSize(float) override { return true; }
-    void setTextBold(bool) override {}
-    double windowLeft() const override { return 1500; }
-    double windowTop() const override { return 600; }
-    bool setWindowLeft(float) override { return true; }
-    bool setWindowTop(float) override { return true; }
-    void ShowMissingFileNotice() override {}
-
-    std::vector<std::u16string> entries;
-    std::u16string selected;
-    std::u16string title;
-    size_t topicTextLength = 0;
-};
 
 // About 40 characters a line: Japanese text (two bytes a character) mixed with ASCII.
 std::string bodyLine(int number)
@@ -173,8 +146,9 @@ private:
 
 void runPasses(benchmark::State& state, HelpFileMode mode, const std::filesystem::path& directory, int sizeMb)
 {
-    BenchViewer viewer;
-    viewer.selected = u"■Topic " + [] {
+    KeepingViewer viewer;
+    viewer.keepTopicText = false;
+    viewer.selectedEntry = u"■Topic " + [] {
         const std::string last = std::to_string(kTopics - 1);
         return std::u16string(last.begin(), last.end());
     }();
