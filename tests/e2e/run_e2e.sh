@@ -262,6 +262,22 @@ has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
 # pixels, so that a save shows it wrote where the window really is, not what it read).
 sample_at() { judge with-position "$sample" "$1" "$2" "$3"; }
 
+# The bundled sample with position lines that are not whole pixels, a copy of it in before.txt,
+# and the viewer started on it and painted.
+open_sample_viewer() {
+    sample_at "$app_dir/help.txt" 1507 1193
+    cp "$app_dir/help.txt" "$case_dir/before.txt"
+    launch
+    viewer_window
+}
+
+# F1 on the viewer; sets about to the About window once it is there (242 x 270 beside the viewer).
+open_about() {
+    keys F1
+    about=$(wait_windows 2 "$ABOUT_SIZE" 2>"$case_dir/why") \
+        || fail "F1 did not open a 242 x 270 About window: $(cat "$case_dir/why")"
+}
+
 # ---- the cases ----
 
 case_start_on_sample() {
@@ -308,10 +324,7 @@ case_start_on_sample() {
 }
 
 case_navigate_and_return() {
-    sample_at "$app_dir/help.txt" 1507 1193
-    cp "$app_dir/help.txt" "$case_dir/before.txt"
-    launch
-    viewer_window
+    open_sample_viewer
     wait_focus "$viewer"
     cp "$case_dir/painted.ppm" "$case_dir/contents.ppm"
     keys Return
@@ -360,10 +373,7 @@ case_drag_moves_and_reopens() {
 
 # A right release on the background closes the viewer, saving; on the list it opens the topic.
 case_right_release() { # NAME X Y CLOSES
-    sample_at "$app_dir/help.txt" 1507 1193
-    cp "$app_dir/help.txt" "$case_dir/before.txt"
-    launch
-    viewer_window
+    open_sample_viewer
     local left top
     read -r left top < <(twips_of "$viewer")
     cp "$case_dir/painted.ppm" "$case_dir/contents.ppm"
@@ -384,15 +394,11 @@ case_right_release() { # NAME X Y CLOSES
 }
 
 case_about_outlives_viewer() {
-    sample_at "$app_dir/help.txt" 1507 1193
-    cp "$app_dir/help.txt" "$case_dir/before.txt"
-    launch
-    viewer_window
+    open_sample_viewer
     wait_focus "$viewer"
     local left top about
     read -r left top < <(twips_of "$viewer")
-    keys F1
-    about=$(wait_windows 2 "$ABOUT_SIZE" 2>"$case_dir/why") || fail "F1 did not open a 242 x 270 About window: $(cat "$case_dir/why")"
+    open_about
     expect_place "$about" $(((SCREEN_W - 242) / 2)) $(((SCREEN_H - 270) / 2))
     has_state "$about" _NET_WM_STATE_ABOVE || fail "About window is not marked to stay on top"
     [[ "$(xwininfo -tree -id "$about" | awk '/Parent window id/ {print $4}')" != "$(printf '0x%x' "$viewer")" ]] \
@@ -409,15 +415,11 @@ case_about_outlives_viewer() {
 }
 
 case_close_button_ends_all() { # NAME BUTTON
-    sample_at "$app_dir/help.txt" 1507 1193
-    cp "$app_dir/help.txt" "$case_dir/before.txt"
-    launch
-    viewer_window
+    open_sample_viewer
     wait_focus "$viewer"
     local left top
     read -r left top < <(twips_of "$viewer")
-    keys F1
-    wait_windows 2 "$ABOUT_SIZE" >/dev/null 2>"$case_dir/why" || fail "F1 did not open the About window: $(cat "$case_dir/why")"
+    open_about
     click_at "$viewer" $((368 + 21)) $((288 + 14)) "$2"
     expect_exit "a click on ×"
     expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
@@ -515,16 +517,12 @@ case_beyond_screen() { # NAME LEFT TOP X Y
 }
 
 case_close_request() { # NAME HOW ABOUT
-    sample_at "$app_dir/help.txt" 1507 1193
-    cp "$app_dir/help.txt" "$case_dir/before.txt"
-    launch
-    viewer_window
+    open_sample_viewer
     wait_focus "$viewer"
     local left top
     read -r left top < <(twips_of "$viewer")
     if [[ "$3" == about ]]; then
-        keys F1
-        wait_windows 2 "$ABOUT_SIZE" >/dev/null 2>"$case_dir/why" || fail "F1 did not open the About window: $(cat "$case_dir/why")"
+        open_about
     fi
     case "$2" in
         alt-f4) keys alt+F4 ;;
