@@ -6,9 +6,8 @@
 
 namespace helpfile {
 
-// Code page 932 (Windows Shift_JIS) <-> UTF-16, backed by the C library's iconv.
-// Decoding goes through a table that is built once, on first use, so a large file costs one
-// table lookup per byte rather than one iconv call per line.
+// Code page 932 (Windows Shift_JIS) <-> UTF-16 through constant tables generated from glibc's
+// iconv (helpfile/Cp932Table.h): every platform converts alike, and a byte costs one lookup.
 class Cp932Codec {
 public:
     // First UTF-16 unit used for a byte that code page 932 cannot decode: byte b becomes
