@@ -149,6 +149,15 @@ void checkReadingModes(const std::string& bytes, std::uint32_t hash)
     check(lineEnds == (lines == 0 ? 0 : lines - 1), "the whole text joins every line with one CR LF");
 }
 
+// A byte-order mark or a NUL byte shows that the file is no code page 932 text.
+bool modelIsForeign(const std::string& bytes)
+{
+    for (const char* mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
+        if (bytes.starts_with(mark))
+            return true;
+    return bytes.find('\0') != std::string::npos;
+}
+
 void checkSaves(const std::string& bytes, std::uint32_t hash)
 {
     const double left = coordinateFrom(hash);
@@ -156,6 +165,10 @@ void checkSaves(const std::string& bytes, std::uint32_t hash)
     writeBytes(bytes);
     runPass(HelpFileMode::SavePosition, {}, left, top);
     const std::string saved = readBytes();
+    if (modelIsForeign(bytes)) {
+        check(saved == bytes, "a file in another encoding is never written");
+        return;
+    }
     check(saved == modelSave(bytes, left, top), "a save keeps every other line's bytes and fixes the position lines");
 
     const double left2 = coordinateFrom(hash >> 11);

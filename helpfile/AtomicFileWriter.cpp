@@ -1,132 +1,211 @@
 #include "helpfile/AtomicFileWriter.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <thread>
 #include <utility>
 
 namespace helpfile {
 namespace {
 
-AtomicFileWriter::BeforeReplaceHook& beforeReplaceHook()
+// Leftovers of a crash are at least this old; a save still running in the folder is younger.
+constexpr std::chrono::seconds kStaleAge{60};
+
+// A file that other programs keep changing is left to them after this many builds.
+constexpr int kMaxAttempts = 5;
+
+// Late appends to the old file are carried over to the new one at most this many times, and
+// looked for once more after a pause that a writer caught between opening and writing needs.
+constexpr int kMaxCarryOvers = 8;
+constexpr std::chrono::milliseconds kSettleTime{5};
+
+AtomicFileWriter::ReplaceHook& replaceHook()
 {
-    static AtomicFileWriter::BeforeReplaceHook hook;
+    static AtomicFileWriter::ReplaceHook hook;
     return hook;
 }
 
-// A temporary file that removes itself unless it was renamed into place.
-class TemporaryFile {
+void runHook(ReplaceStage stage, const std::filesystem::path& path)
+{
+    if (replaceHook())
+        replaceHook()(stage, path);
+}
+
+ReplaceResult resultOf(fs::PrepareResult prepared)
+{
+    return prepared == fs::PrepareResult::NotWritable ? ReplaceResult::NotWritable : ReplaceResult::Failed;
+}
+
+// Takes what another program did to a file that held `had` and now holds `now` into the source:
+// bytes appended to it are appended to the source as well, any other edit becomes the source.
+void absorbChange(std::string& source, std::string_view had, std::string&& now)
+{
+    if (now.size() >= had.size() && std::string_view(now).starts_with(had))
+        source.append(now, had.size());
+    else
+        source = std::move(now);
+}
+
+// The file that must stand at the path right before a swap, and the bytes it must still hold
+// there: first the original with the source, later our own last replacement with its bytes.
+class Watch {
 public:
-    explicit TemporaryFile(const std::filesystem::path& target)
+    explicit Watch(fs::File original)
+        : m_original(std::move(original))
     {
-        // Hidden and named after the file, so a leftover after a power cut is recognisable.
-        std::string name(1, '.');
-        name += target.filename().string();
-        name += ".XXXXXX";
-        m_path = (target.parent_path() / name).string();
-        m_descriptor = ::mkostemp(m_path.data(), O_CLOEXEC);
-    }
-    ~TemporaryFile()
-    {
-        closeDescriptor();
-        if (m_descriptor != kRenamed)
-            ::unlink(m_path.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    bool isOpen() const { return m_descriptor >= 0; }
-    int descriptor() const { return m_descriptor; }
-
-    bool writeAndSync(std::string_view bytes)
-    {
-        while (!bytes.empty()) {
-            const ssize_t count = ::write(m_descriptor, bytes.data(), bytes.size());
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                return false;
-            bytes.remove_prefix(static_cast<size_t>(count));
-        }
-        return ::fsync(m_descriptor) == 0 && closeDescriptor();
     }
 
-    bool renameOnto(const std::filesystem::path& target)
+    const fs::File& file() const { return m_standing ? m_standing->file() : *m_original; }
+    std::string_view expected(const std::string& source) const { return m_standing ? m_bytes : source; }
+    bool isOurs() const { return m_standing != nullptr; }
+
+    void watchOriginal(fs::File original)
     {
-        if (::rename(m_path.c_str(), target.c_str()) != 0)
-            return false;
-        m_descriptor = kRenamed;
-        return true;
+        m_original = std::move(original);
+        m_standing.reset();
+        m_bytes.clear();
     }
+    void watchOurs(std::unique_ptr<fs::Replacement> standing, std::string bytes)
+    {
+        m_standing = std::move(standing);
+        m_bytes = std::move(bytes);
+        m_original.reset();
+    }
+    // Another program's change of our standing file becomes what it must hold from now on.
+    void expect(std::string bytes) { m_bytes = std::move(bytes); }
 
 private:
-    static constexpr int kClosed = -1;
-    static constexpr int kRenamed = -2;
-
-    bool closeDescriptor()
-    {
-        if (m_descriptor < 0)
-            return true;
-        const int result = ::close(m_descriptor);
-        m_descriptor = kClosed;
-        return result == 0;
-    }
-
-    std::string m_path;
-    int m_descriptor = kClosed;
+    std::optional<fs::File> m_original;
+    std::unique_ptr<fs::Replacement> m_standing;
+    std::string m_bytes;
 };
 
-// Mirrors the Windows read-only attribute: a file without its owner's write bit stays untouched
-// even for root, who could otherwise write any file.
-bool userMayWrite(const std::filesystem::path& target, const struct stat& status)
+enum class Check { Unchanged, Changed, Gone, Failed };
+
+// After the swap a program that opened the old file before it may still append to it: such
+// lines are appended to the new file as well (and to written, what it holds), as that program
+// would have done a moment later. What is no plain append is left for a new build: Changed.
+Check carryOverLateAppends(Watch& watch, std::string& source, fs::Replacement& replacement,
+    const std::filesystem::path& target, std::string& written)
 {
-    return (status.st_mode & S_IWUSR) != 0 && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+    bool settled = false;
+    for (int round = 0; round < kMaxCarryOvers; ++round) {
+        if (watch.file().holds(watch.expected(source))) {
+            if (settled)
+                return Check::Unchanged;
+            // A writer that opened the old file right before the swap may be a moment late.
+            std::this_thread::sleep_for(kSettleTime);
+            settled = true;
+            continue;
+        }
+        std::string now;
+        if (!watch.file().readAll(now))
+            return Check::Failed;
+        const std::string_view had = watch.expected(source);
+        const std::string_view added = std::string_view(now).substr(std::min(had.size(), now.size()));
+        if (!std::string_view(now).starts_with(had) || !replacement.appendAt(target, added)) {
+            absorbChange(source, had, std::move(now));
+            return Check::Changed;
+        }
+        written.append(added);
+        if (watch.isOurs())
+            watch.expect(std::move(now));
+        else
+            source = std::move(now);
+    }
+    return Check::Unchanged;
 }
 
-// Owner first: changing the owner may clear set-user-ID bits that the mode then restores.
-bool copyOwnerAndMode(int descriptor, const struct stat& status)
+// Compares the watched file with what it must hold; a change is taken into the source.
+Check takeInChanges(Watch& watch, std::string& source)
 {
-    if (::fchown(descriptor, status.st_uid, status.st_gid) != 0 && errno != EPERM)
-        return false;
-    return ::fchmod(descriptor, status.st_mode & 07777) == 0;
+    if (watch.file().holds(watch.expected(source)))
+        return Check::Unchanged;
+    std::string now;
+    if (!watch.file().readAll(now))
+        return Check::Failed;
+    const std::string_view had = watch.expected(source);
+    if (!watch.isOurs()) {
+        absorbChange(source, had, std::move(now));
+        return Check::Changed;
+    }
+    std::string copy = now;
+    absorbChange(source, had, std::move(copy));
+    watch.expect(std::move(now));
+    return Check::Changed;
 }
 
-bool isStillVersion(const std::filesystem::path& path, const FileIdentity& expected)
+// Before the swap: the watched file must still stand at target (an editor may have renamed
+// another file over it) and hold what it held.
+Check checkBeforeSwap(Watch& watch, std::string& source, const std::filesystem::path& target)
 {
-    struct stat now {};
-    return ::stat(path.c_str(), &now) == 0 && FileIdentity::of(now) == expected;
+    if (!watch.file().isAt(target)) {
+        std::optional<fs::File> other = fs::File::open(target);
+        if (!other)
+            return Check::Gone;
+        if (!other->readAll(source))
+            return Check::Failed;
+        watch.watchOriginal(std::move(*other));
+        return Check::Changed;
+    }
+    return takeInChanges(watch, source);
 }
 
 } // namespace
 
-ReplaceResult AtomicFileWriter::replace(const std::filesystem::path& path, const FileIdentity& expected,
-                                        std::string_view bytes)
+ReplaceResult AtomicFileWriter::replace(const std::filesystem::path& path, std::string_view bytes)
 {
-    std::error_code error;
-    const std::filesystem::path target = std::filesystem::canonical(path, error);
-    struct stat status {};
-    if (error || ::stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return ReplaceResult::Failed;
-    if (!userMayWrite(target, status))
-        return ReplaceResult::NotWritable;
-    TemporaryFile temporary(target);
-    if (!temporary.isOpen() || !copyOwnerAndMode(temporary.descriptor(), status) || !temporary.writeAndSync(bytes))
-        return ReplaceResult::Failed;
-    if (beforeReplaceHook())
-        beforeReplaceHook()(path);
-    if (!isStillVersion(path, expected))
-        return ReplaceResult::SourceChanged;
-    // The folder is not synced after the rename: should the system crash before it reaches the
-    // disk, the old file with the previous position is still whole, which costs only that position.
-    return temporary.renameOnto(target) ? ReplaceResult::Replaced : ReplaceResult::Failed;
+    const std::optional<std::filesystem::path> target = fs::realFile(path);
+    if (!target)
+        return ReplaceResult::Gone;
+    fs::removeStaleTemporaryFiles(target->parent_path(), target->filename().string(), kStaleAge);
+    std::unique_ptr<fs::Replacement> replacement;
+    const fs::PrepareResult prepared = fs::Replacement::prepare(*target, bytes, replacement);
+    if (prepared != fs::PrepareResult::Prepared)
+        return resultOf(prepared);
+    return replacement->swapInto(*target) ? ReplaceResult::Replaced : ReplaceResult::Failed;
 }
 
-void AtomicFileWriter::setBeforeReplaceHook(BeforeReplaceHook hook)
+ReplaceResult AtomicFileWriter::replaceKeepingOtherWrites(
+    const std::filesystem::path& path, fs::File original, std::string source, const Build& build)
 {
-    beforeReplaceHook() = std::move(hook);
+    const std::optional<std::filesystem::path> target = fs::realFile(path);
+    if (!target)
+        return ReplaceResult::Gone;
+    fs::removeStaleTemporaryFiles(target->parent_path(), target->filename().string(), kStaleAge);
+    Watch watch(std::move(original));
+    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+        std::string bytes;
+        if (!build(source, bytes))
+            return ReplaceResult::Declined;
+        std::unique_ptr<fs::Replacement> replacement;
+        const fs::PrepareResult prepared = fs::Replacement::prepare(*target, bytes, replacement);
+        if (prepared != fs::PrepareResult::Prepared)
+            return resultOf(prepared);
+        runHook(ReplaceStage::BeforeComparison, path);
+        switch (checkBeforeSwap(watch, source, *target)) {
+        case Check::Unchanged: break;
+        case Check::Changed: continue;
+        case Check::Gone: return ReplaceResult::Gone;
+        case Check::Failed: return ReplaceResult::Failed;
+        }
+        runHook(ReplaceStage::BeforeSwap, path);
+        if (!replacement->swapInto(*target))
+            return ReplaceResult::Failed;
+        runHook(ReplaceStage::AfterSwap, path);
+        // Other writes to the old file are read back through our descriptor and the file is
+        // built again with them.
+        if (carryOverLateAppends(watch, source, *replacement, *target, bytes) != Check::Changed)
+            return ReplaceResult::Replaced;
+        watch.watchOurs(std::move(replacement), std::move(bytes));
+    }
+    return ReplaceResult::LeftToOthers;
+}
+
+void AtomicFileWriter::setReplaceHook(ReplaceHook hook)
+{
+    replaceHook() = std::move(hook);
 }
 
 } // namespace helpfile

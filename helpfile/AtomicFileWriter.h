@@ -1,35 +1,57 @@
 #pragma once
 
-#include "helpfile/FileIdentity.h"
+#include "helpfile/FileSystem.h"
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace helpfile {
 
-// How a replacement ended; only Replaced changed anything on disk.
+// How a replacement ended; only Replaced changed anything on disk on our behalf.
 enum class ReplaceResult {
-    Replaced,      // the file now holds the new bytes
-    SourceChanged, // the file is no longer the version that was read; nothing was written
-    NotWritable,   // the user may not write the file (no owner write bit, no access, read-only file system)
-    Failed         // the temporary file could not be made, written, synced or renamed
+    Replaced, // the file now holds the new bytes
+    Declined, // the build refused the content it was given; nothing was written
+    LeftToOthers, // other programs kept changing the file; their version stays
+    Gone, // the file disappeared before the swap; nothing was created
+    NotWritable, // the user may not write the file (no owner write bit, no access, read-only file system)
+    Failed // the replacement could not be made, written, synced or swapped in
 };
 
-// Replaces a file in one step: the new bytes go to a temporary file beside the real file (a
-// symbolic link's target, so the link stays a link), are synced, and are renamed over it, with
-// the old permission bits and, where allowed, owner and group.
+// The moments of a replacement at which a test may change the file.
+enum class ReplaceStage {
+    BeforeComparison, // the new bytes are synced; the file is about to be compared with its source
+    BeforeSwap, // the comparison found the file unchanged; the swap comes next
+    AfterSwap // the new file stands in place; the old one is about to be checked once more
+};
+
+// Replaces files in one step: the new bytes go to a nameless file beside the real file (a
+// symbolic link's target, so the link stays a link), are synced, and are swapped in by a rename,
+// with the old permission bits and, where allowed, owner and group. A file without its owner's
+// write bit is never written. Each replacement first removes our temporary files that a crash
+// left in that folder more than a minute ago.
 class AtomicFileWriter {
 public:
-    using BeforeReplaceHook = std::function<void(const std::filesystem::path& path)>;
+    // Makes the new content of a file from its present content; false declines to write anything.
+    using Build = std::function<bool(std::string_view source, std::string& replacement)>;
+    using ReplaceHook = std::function<void(ReplaceStage stage, const std::filesystem::path& path)>;
 
-    // Replaces the file at path by bytes when it is still the version expected; on any failure
-    // removes the temporary file and leaves the old file exactly as it was.
-    static ReplaceResult replace(const std::filesystem::path& path, const FileIdentity& expected, std::string_view bytes);
+    // Replaces the file at path by bytes, whatever it holds now; on failure the old file stays as it was.
+    static ReplaceResult replace(const std::filesystem::path& path, std::string_view bytes);
 
-    // Sets a function called after the temporary file is synced, right before the version check
-    // and the rename; lets tests change the file at the worst moment. An empty function clears it.
-    static void setBeforeReplaceHook(BeforeReplaceHook hook);
+    // Replaces the file at path, which holds source as read through original, by build(source),
+    // keeping what other programs write meanwhile: right before the swap the file must still be
+    // original and hold source, else the file is built again from its new content (a few times
+    // at most; then the other program's version stays). After the swap, bytes appended to the old
+    // file are appended to the new one too; any other late edit of it is built in and the file
+    // replaced again, within the same few times.
+    static ReplaceResult replaceKeepingOtherWrites(
+        const std::filesystem::path& path, fs::File original, std::string source, const Build& build);
+
+    // Sets a function called at each stage of every attempt; lets tests change the file at the
+    // worst moments. An empty function clears it.
+    static void setReplaceHook(ReplaceHook hook);
 };
 
 } // namespace helpfile

@@ -3,6 +3,7 @@
 #include "helpfile/AtomicFileWriter.h"
 #include "helpfile/Cp932Codec.h"
 #include "helpfile/DirectiveNumber.h"
+#include "helpfile/ForeignText.h"
 #include "helpfile/HelpFileReader.h"
 #include "helpfile/LineKind.h"
 #include "helpfile/LineSplitter.h"
@@ -20,10 +21,10 @@ constexpr std::u16string_view kLineEnd = u"\r\n";
 // The contents list is indexed by a 16-bit signed integer; topics behind its last entry are not listed.
 constexpr int kLastEntryIndex = 32766;
 
-// A save that keeps meeting a file changed under it gives up rather than spin.
-constexpr int kMaxPassAttempts = 4;
+// A save whose file disappeared runs the pass once more, which then finds it missing.
+constexpr int kMaxPassAttempts = 2;
 
-enum class PassEnd { Done, FileChanged };
+enum class PassEnd { Done, FileGone };
 
 void applyDirective(const Directive& directive, ViewerOperations& viewer)
 {
@@ -147,16 +148,18 @@ void showWholeText(std::string_view bytes, ViewerOperations& viewer)
     viewer.setTopicText(text);
 }
 
-// The viewer shows the new text, then the file is replaced; a file that cannot be written keeps
-// its old bytes and the pass ends quietly.
-PassEnd savePosition(const HelpFileContents& contents, const std::filesystem::path& file, ViewerOperations& viewer)
+// The file is replaced without the other programs' writes of the meantime getting lost; one that
+// cannot be written, or that is evidently no code page 932 text, keeps its bytes and the pass ends
+// quietly. The new text is not put into the text box: both callers replace the view at once, and
+// for a large file that copy would have tripled the memory of the save.
+PassEnd savePosition(HelpFileContents& contents, const std::filesystem::path& file, ViewerOperations& viewer)
 {
-    PositionSave save;
-    if (!buildPositionSave(contents.bytes, viewer, save))
-        return PassEnd::Done;
-    viewer.setTopicText(save.shownText);
-    const ReplaceResult result = AtomicFileWriter::replace(file, contents.identity, save.fileBytes);
-    return result == ReplaceResult::SourceChanged ? PassEnd::FileChanged : PassEnd::Done;
+    const auto build = [&viewer](std::string_view source, std::string& bytes) {
+        return foreignSignOf(source) == ForeignSign::None && buildPositionSave(source, viewer, bytes);
+    };
+    const ReplaceResult result = AtomicFileWriter::replaceKeepingOtherWrites(file, std::move(*contents.file),
+                                                                             std::move(contents.bytes), build);
+    return result == ReplaceResult::Gone ? PassEnd::FileGone : PassEnd::Done;
 }
 
 PassEnd runPass(HelpFileMode mode, ViewerOperations& viewer, const std::filesystem::path& file)

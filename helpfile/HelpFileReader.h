@@ -1,22 +1,23 @@
 #pragma once
 
-#include "helpfile/FileIdentity.h"
+#include "helpfile/FileSystem.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace helpfile {
 
 // How reading help.txt ended.
 enum class ReadStatus {
-    Read,      // every byte was read
+    Read, // every byte was read
     Unreadable // the file could not be opened, was no regular file when opened, or a read failed
 };
 
-// The bytes of help.txt as one pass read them, and which version of the file they came from.
+// The bytes of help.txt as one pass read them, and the file they came from, still open.
 struct HelpFileContents {
     std::string bytes;
-    FileIdentity identity;
+    std::optional<fs::File> file;
 };
 
 // Returns whether path names an ordinary file: a regular file or a symbolic link to one. A

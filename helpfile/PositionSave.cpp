@@ -17,37 +17,32 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 enum class PositionLine { None, Left, Top };
 
+// A position name is three characters of at most two bytes each, so six bytes decide it; the
+// rest of a line is never decoded, which keeps a save at the speed of copying bytes.
+constexpr size_t kNameBytes = 6;
+
 // A lone LF keeps a whole LF-only file in one line; replacing that line would drop the text behind
 // the LF, so such a line never counts as a position line and the save adds fresh ones instead.
-PositionLine positionLineOf(std::string_view raw, std::u16string_view decoded)
+PositionLine positionLineOf(std::string_view raw)
 {
-    if (raw.find('\n') != std::string_view::npos)
+    const std::u16string start = Cp932Codec::decode(raw.substr(0, kNameBytes));
+    PositionLine kind = PositionLine::None;
+    if (start.starts_with(kLeftName))
+        kind = PositionLine::Left;
+    else if (start.starts_with(kTopName))
+        kind = PositionLine::Top;
+    if (kind != PositionLine::None && raw.find('\n') != std::string_view::npos)
         return PositionLine::None;
-    if (decoded.starts_with(kLeftName))
-        return PositionLine::Left;
-    return decoded.starts_with(kTopName) ? PositionLine::Top : PositionLine::None;
+    return kind;
 }
 
-std::u16string positionText(std::u16string_view name, double coordinate)
+// The line in the written form, or nothing when the code page cannot encode it.
+std::optional<std::string> encodedPositionLine(std::u16string_view name, double coordinate)
 {
     const std::string digits = formatCoordinate(coordinate);
     std::u16string text(name);
     text.append(digits.begin(), digits.end());
-    return text;
-}
-
-struct EncodedLine {
-    std::u16string text;
-    std::string bytes;
-};
-
-std::optional<EncodedLine> encodedPositionLine(std::u16string_view name, double coordinate)
-{
-    std::u16string text = positionText(name, coordinate);
-    std::optional<std::string> bytes = Cp932Codec::encode(text);
-    if (!bytes)
-        return std::nullopt;
-    return EncodedLine{std::move(text), std::move(*bytes)};
+    return Cp932Codec::encode(text);
 }
 
 void appendLine(std::string& bytes, std::string_view line)
@@ -60,55 +55,46 @@ void appendLine(std::string& bytes, std::string_view line)
 bool appendMissingPositionLines(const PositionState& state, const ViewerOperations& viewer, std::string& bytes)
 {
     if (state.needsLeftLine()) {
-        const std::optional<EncodedLine> left = encodedPositionLine(kLeftName, viewer.windowLeft());
+        const std::optional<std::string> left = encodedPositionLine(kLeftName, viewer.windowLeft());
         if (!left)
             return false;
-        appendLine(bytes, left->bytes);
+        appendLine(bytes, *left);
     }
     if (state.needsTopLine()) {
-        const std::optional<EncodedLine> top = encodedPositionLine(kTopName, viewer.windowTop());
+        const std::optional<std::string> top = encodedPositionLine(kTopName, viewer.windowTop());
         if (!top)
             return false;
-        appendLine(bytes, top->bytes);
+        appendLine(bytes, *top);
     }
     return true;
 }
 
 } // namespace
 
-bool buildPositionSave(std::string_view original, const ViewerOperations& viewer, PositionSave& save)
+bool buildPositionSave(std::string_view original, const ViewerOperations& viewer, std::string& fileBytes)
 {
-    const std::optional<EncodedLine> left = encodedPositionLine(kLeftName, viewer.windowLeft());
-    const std::optional<EncodedLine> top = encodedPositionLine(kTopName, viewer.windowTop());
+    const std::optional<std::string> left = encodedPositionLine(kLeftName, viewer.windowLeft());
+    const std::optional<std::string> top = encodedPositionLine(kTopName, viewer.windowTop());
     if (!left || !top)
         return false;
-    save.shownText.clear();
-    save.shownText.reserve(original.size() + original.size() / 8);
-    save.fileBytes.clear();
-    save.fileBytes.reserve(original.size() + original.size() / 8 + 64);
+    fileBytes.clear();
+    fileBytes.reserve(original.size() + original.size() / 8 + 64);
     PositionState state;
     LineSplitter splitter(original);
     std::string_view raw;
-    for (bool first = true; splitter.next(raw); first = false) {
-        if (!first)
-            save.shownText.append(u"\r\n");
-        const size_t lineStart = save.shownText.size();
-        Cp932Codec::decodeAppend(raw, save.shownText);
-        const PositionLine kind = positionLineOf(raw, std::u16string_view(save.shownText).substr(lineStart));
+    while (splitter.next(raw)) {
+        const PositionLine kind = raw.starts_with('\x81') ? positionLineOf(raw) : PositionLine::None;
         if (kind == PositionLine::None) {
-            appendLine(save.fileBytes, raw);
+            appendLine(fileBytes, raw);
             continue;
         }
         kind == PositionLine::Left ? state.meetLeftLine() : state.meetTopLine();
-        const EncodedLine& replacement = kind == PositionLine::Left ? *left : *top;
-        save.shownText.resize(lineStart);
-        save.shownText.append(replacement.text);
-        appendLine(save.fileBytes, replacement.bytes);
+        appendLine(fileBytes, kind == PositionLine::Left ? *left : *top);
     }
     // A file without lines is still written as one empty line, like every other text, with its line end.
-    if (save.fileBytes.empty())
-        save.fileBytes.append(kLineEnd);
-    return appendMissingPositionLines(state, viewer, save.fileBytes);
+    if (fileBytes.empty())
+        fileBytes.append(kLineEnd);
+    return appendMissingPositionLines(state, viewer, fileBytes);
 }
 
 } // namespace helpfile

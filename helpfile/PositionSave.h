@@ -7,14 +7,9 @@
 
 namespace helpfile {
 
-// The outcome of a save built in memory: what the viewer shows, and the new bytes of help.txt.
-struct PositionSave {
-    std::u16string shownText; // every line, position lines replaced, joined by CR LF; no added lines
-    std::string fileBytes;    // every line ended by CR LF, then the position lines that were missing
-};
-
-// Builds the save of original with the viewer's current left and top: each non-position line
-// keeps its original bytes, each position line is written afresh. False when a line cannot be encoded.
-bool buildPositionSave(std::string_view original, const ViewerOperations& viewer, PositionSave& save);
+// Builds the new bytes of help.txt from original with the viewer's current left and top: every
+// line ended by CR LF, each non-position line with its original bytes, each position line written
+// afresh, then the position lines that were missing. False when a position line cannot be encoded.
+bool buildPositionSave(std::string_view original, const ViewerOperations& viewer, std::string& fileBytes);
 
 } // namespace helpfile

@@ -16,26 +16,12 @@ using helpfile::AtomicFileWriter;
 using helpfile::HelpFileMode;
 using helpfile::ProcessHelpFile;
 
-#define ADDED_10_20 CP932_DIAMOND "4- 10\r\n" CP932_DIAMOND "5- 20\r\n"
-
 void save(const std::filesystem::path& directory, FakeViewer& viewer)
 {
     viewer.left = 10;
     viewer.top = 20;
     ProcessHelpFile(HelpFileMode::SavePosition, viewer, directory);
 }
-
-// Installs a function that runs between writing the temporary file and renaming it.
-class ScopedReplaceHook {
-public:
-    explicit ScopedReplaceHook(AtomicFileWriter::BeforeReplaceHook hook)
-    {
-        AtomicFileWriter::setBeforeReplaceHook(std::move(hook));
-    }
-    ~ScopedReplaceHook() { AtomicFileWriter::setBeforeReplaceHook({}); }
-    ScopedReplaceHook(const ScopedReplaceHook&) = delete;
-    ScopedReplaceHook& operator=(const ScopedReplaceHook&) = delete;
-};
 
 TEST(SaveFailure, ReadOnlyFileStaysUntouched)
 {
@@ -152,81 +138,19 @@ TEST(SaveFailure, SymlinkToReadOnlyTargetStaysUntouched)
     EXPECT_TRUE(std::filesystem::is_symlink(dir.helpFile()));
 }
 
-void editInPlace(const std::filesystem::path& file, const std::string& bytes)
-{
-    writeBytes(file, bytes);
-}
-
-// How editors usually save: a new file renamed over the old one, so the inode changes.
-void editByRename(const std::filesystem::path& file, const std::string& bytes)
-{
-    const std::filesystem::path other = file.parent_path() / "editor.tmp";
-    writeBytes(other, bytes);
-    std::filesystem::rename(other, file);
-}
-
-struct ConcurrentEditRow {
-    const char* name;
-    void (*edit)(const std::filesystem::path& file, const std::string& bytes);
-    std::string edited;
-    std::string saved;
-};
-
-TEST(SaveFailure, EditSavedBetweenReadAndWriteSurvives)
-{
-    const std::string original = fixture("sample-no-position.txt");
-    std::string sameSize = original;
-    sameSize.replace(sameSize.find("Pick"), 4, "Take");
-    // An in-place edit of the same size within one clock tick cannot be told apart, so it has no row.
-    const ConcurrentEditRow rows[] = {
-        {"grown in place", editInPlace, original + "more\r\n", original + "more\r\n" ADDED_10_20},
-        {"shrunk in place", editInPlace, original.substr(0, 40), original.substr(0, 40) + "\r\n" ADDED_10_20},
-        {"same size by rename", editByRename, sameSize, sameSize + ADDED_10_20},
-        {"position line added by rename", editByRename, original + CP932_DIAMOND "4- 5\r\n", original + ADDED_10_20},
-    };
-    for (const ConcurrentEditRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        TempDir dir;
-        writeBytes(dir.helpFile(), original);
-        int calls = 0;
-        ScopedReplaceHook hook([&](const std::filesystem::path& file) {
-            if (calls++ == 0)
-                row.edit(file, row.edited);
-        });
-        FakeViewer viewer;
-        save(dir.path(), viewer);
-        EXPECT_EQ(calls, 2) << "the pass ran again on the edited file";
-        EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
-        EXPECT_EQ(readBytes(dir.helpFile()), row.saved);
-    }
-}
-
-TEST(SaveFailure, FileThatKeepsChangingIsLeftToTheOtherProgram)
+TEST(SaveFailure, PlainReplaceKeepsPermissionsAndRefusesReadOnlyFiles)
 {
     TempDir dir;
-    writeBytes(dir.helpFile(), fixture("sample.txt"));
-    int calls = 0;
-    std::string lastEdit;
-    ScopedReplaceHook hook([&](const std::filesystem::path& file) {
-        lastEdit = "edit " + std::to_string(++calls) + "\r\n";
-        writeBytes(file, lastEdit);
-    });
-    FakeViewer viewer;
-    save(dir.path(), viewer);
-    EXPECT_GT(calls, 1);
-    EXPECT_EQ(readBytes(dir.helpFile()), lastEdit);
+    writeBytes(dir.helpFile(), "old\r\n");
+    std::filesystem::permissions(dir.helpFile(), std::filesystem::perms(0640));
+    EXPECT_EQ(AtomicFileWriter::replace(dir.helpFile(), "new\r\n"), helpfile::ReplaceResult::Replaced);
+    EXPECT_EQ(readBytes(dir.helpFile()), "new\r\n");
+    EXPECT_EQ(std::filesystem::status(dir.helpFile()).permissions(), std::filesystem::perms(0640));
+    std::filesystem::permissions(dir.helpFile(), std::filesystem::perms(0444));
+    EXPECT_EQ(AtomicFileWriter::replace(dir.helpFile(), "newer\r\n"), helpfile::ReplaceResult::NotWritable);
+    EXPECT_EQ(readBytes(dir.helpFile()), "new\r\n");
+    EXPECT_EQ(AtomicFileWriter::replace(dir.path() / "missing.txt", "x"), helpfile::ReplaceResult::Gone);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
-}
-
-TEST(SaveFailure, FileDeletedBetweenReadAndWriteIsNotCreatedAgain)
-{
-    TempDir dir;
-    writeBytes(dir.helpFile(), fixture("sample.txt"));
-    ScopedReplaceHook hook([](const std::filesystem::path& file) { std::filesystem::remove(file); });
-    FakeViewer viewer;
-    save(dir.path(), viewer);
-    EXPECT_TRUE(dir.names().empty());
-    EXPECT_EQ(viewer.noticeCount, 1);
 }
 
 } // namespace

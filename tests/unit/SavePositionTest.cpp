@@ -48,19 +48,17 @@ TEST(SavePosition, RewritesFixturesByteForByte)
     }
 }
 
-TEST(SavePosition, ShowsTheNewTextAndTouchesNothingElse)
+TEST(SavePosition, LeavesTheViewEmptyAndTouchesNothingElse)
 {
     TempDir dir;
     writeBytes(dir.helpFile(), fixture("sample.txt"));
     FakeViewer viewer;
     saveAt(dir, 1500, 600, &viewer);
     EXPECT_FALSE(viewer.listVisible);
-    EXPECT_EQ(viewer.topicText,
-              u"◇1-12\r\n●Sample Guide\r\nHow to read this guide.\r\n■Getting started\r\nPick a topic in the list.\r\n"
-              u"◇2-0\r\n\r\nPress Enter to open it.\r\n■Moving around\r\nUse the arrow buttons.\r\n◇4- 1500\r\n◇5- 600");
+    EXPECT_EQ(viewer.topicText, u"") << "both callers replace the view at once; the text is not copied";
     EXPECT_EQ(viewer.title, u"ヘルプ");
     EXPECT_TRUE(viewer.entries.empty());
-    EXPECT_EQ(viewer.calls, (std::vector<std::string>{"setListVisible", "setTopicText", "setTopicText"}));
+    EXPECT_EQ(viewer.calls, (std::vector<std::string>{"setListVisible", "setTopicText"}));
 }
 
 struct BytesSaveRow {
@@ -76,10 +74,8 @@ struct BytesSaveRow {
 
 TEST(SavePosition, KeepsEveryByteOfOtherLines)
 {
-    const std::string utf8 = fixture("utf8-bom.txt");
     const std::string lfOnly = fixture("lf-only.txt");
     const BytesSaveRow rows[] = {
-        {"UTF-8 file with byte-order mark", utf8, 10, 20, utf8 + LEFT_10 TOP_20},
         {"bytes code page 932 cannot decode", fixture("invalid-bytes.txt"), 10, 20,
          "\x80\xa0\xfd\xfe\xff\r\n\x81\x9cTitle\x81\r\n\x81\x0a\x81\x7f\xef\x40\r\nfinal \x82\r\n" LEFT_10 TOP_20},
         {"LF-only file starting with a position name", lfOnly, 10, 20, lfOnly + "\r\n" LEFT_10 TOP_20},
@@ -176,6 +172,36 @@ TEST(SavePosition, ContentsReadsTheSavedPositionBack)
         ProcessHelpFile(HelpFileMode::Contents, viewer, dir.path());
         EXPECT_EQ(viewer.left, row.readLeft);
         EXPECT_EQ(viewer.top, row.readTop);
+    }
+}
+
+// Splitting such files on the bytes 0D and 0A would shift every later character; they are shown
+// as they are and never written, like a read-only file.
+TEST(SavePosition, NeverWritesAFileInAnotherEncoding)
+{
+    using namespace std::string_literals;
+    const std::string utf8 = fixture("utf8-bom.txt");
+    const struct {
+        const char* name;
+        std::string bytes;
+    } rows[] = {
+        {"UTF-8 with byte-order mark", utf8},
+        {"UTF-16 LE with byte-order mark", "\xff\xfe\xcf\x25" "A\0\r\0\n\0B\0\r\0"s},
+        {"UTF-16 BE with byte-order mark", "\xfe\xff\x25\xcf\0A\0\r\0\n\0B\0\r"s},
+        {"UTF-32 LE with byte-order mark", "\xff\xfe\0\0A\0\0\0\r\0\0\0"s},
+        {"UTF-32 BE with byte-order mark", "\0\0\xfe\xff\0\0\0A\0\0\0\r"s},
+        {"UTF-16 without a mark holds NUL bytes", "A\0\r\0\n\0"s},
+        {"one NUL byte deep inside", CP932_BLACK_CIRCLE "Title\r\ntext\0more\r\n"s},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        writeBytes(dir.helpFile(), row.bytes);
+        EXPECT_EQ(saveAt(dir, 10, 20), row.bytes);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
+        FakeViewer viewer;
+        ProcessHelpFile(HelpFileMode::WholeText, viewer, dir.path());
+        EXPECT_FALSE(viewer.topicText.empty()) << "the file is still shown";
     }
 }
 

@@ -1,0 +1,311 @@
+#include "helpfile/FileSystem.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace helpfile::fs {
+
+struct NativeHandle {
+    explicit NativeHandle(int descriptor)
+        : descriptor(descriptor)
+    {
+    }
+    ~NativeHandle()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    NativeHandle(const NativeHandle&) = delete;
+    NativeHandle& operator=(const NativeHandle&) = delete;
+    int descriptor;
+};
+
+namespace {
+
+constexpr size_t kCompareChunk = 1 << 20;
+constexpr char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kRandomLength = 6;
+
+std::atomic<bool> namelessAllowed{true};
+
+// Reads up to size bytes at offset; short only at the end of the file. -1 on error.
+ssize_t readAt(int descriptor, char* into, size_t size, off_t offset)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t count = ::pread(descriptor, into + done, size - done, offset + static_cast<off_t>(done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return -1;
+        if (count == 0)
+            break;
+        done += static_cast<size_t>(count);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+bool writeAll(int descriptor, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(count));
+    }
+    return true;
+}
+
+// Mirrors the Windows read-only attribute: a file without its owner's write bit stays untouched
+// even for root, who could otherwise write any file.
+bool userMayWrite(const std::filesystem::path& target, const struct stat& status)
+{
+    return (status.st_mode & S_IWUSR) != 0 && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Owner first: changing the owner may clear set-user-ID bits that the mode then restores.
+bool copyOwnerAndMode(int descriptor, const struct stat& status)
+{
+    if (::fchown(descriptor, status.st_uid, status.st_gid) != 0 && errno != EPERM)
+        return false;
+    return ::fchmod(descriptor, status.st_mode & 07777) == 0;
+}
+
+std::string temporaryPrefix(const std::string& fileName)
+{
+    return "." + fileName + ".";
+}
+
+std::string randomSuffix()
+{
+    static std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof kNameChars - 2);
+    std::string suffix;
+    for (size_t i = 0; i < kRandomLength; ++i)
+        suffix.push_back(kNameChars[pick(generator)]);
+    return suffix;
+}
+
+bool isOurTemporaryName(std::string_view name, const std::string& prefix)
+{
+    if (name.size() != prefix.size() + kRandomLength || !name.starts_with(prefix))
+        return false;
+    for (const char c : name.substr(prefix.size()))
+        if (std::strchr(kNameChars, c) == nullptr || c == '\0')
+            return false;
+    return true;
+}
+
+// A file without a name in target's folder; only a swap gives it one. -1 where unsupported.
+int openNameless(const std::filesystem::path& folder)
+{
+    if (!namelessAllowed)
+        return -1;
+    return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+}
+
+// The named fallback: hidden and named after the file, so a leftover is recognisable.
+int openNamed(const std::filesystem::path& target, std::filesystem::path& namedPath)
+{
+    std::string path = (target.parent_path() / (temporaryPrefix(target.filename().string()) + "XXXXXX")).string();
+    const int descriptor = ::mkostemp(path.data(), O_CLOEXEC);
+    if (descriptor >= 0)
+        namedPath = path;
+    return descriptor;
+}
+
+// Gives a nameless file a name of our pattern beside target, for the instant until the rename.
+bool linkNameless(int descriptor, const std::filesystem::path& target, std::filesystem::path& namedPath)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::filesystem::path name
+            = target.parent_path() / (temporaryPrefix(target.filename().string()) + randomSuffix());
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            namedPath = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- File ----
+
+File::File(std::unique_ptr<NativeHandle> handle)
+    : m_handle(std::move(handle))
+{
+}
+File::File(File&&) noexcept = default;
+File& File::operator=(File&&) noexcept = default;
+File::~File() = default;
+
+std::optional<File> File::open(const std::filesystem::path& path)
+{
+    // O_NONBLOCK: should a FIFO take the file's place after an existence test, opening it must not hang.
+    auto handle = std::make_unique<NativeHandle>(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status { };
+    if (handle->descriptor < 0 || ::fstat(handle->descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return File(std::move(handle));
+}
+
+bool File::readAll(std::string& bytes) const
+{
+    struct stat status { };
+    if (::fstat(m_handle->descriptor, &status) != 0)
+        return false;
+    // The spare byte shows at once whether the file grew since its size was taken.
+    bytes.resize(static_cast<size_t>(status.st_size) + 1);
+    size_t used = 0;
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t count
+            = readAt(m_handle->descriptor, bytes.data() + used, bytes.size() - used, static_cast<off_t>(used));
+        if (count < 0)
+            return false;
+        used += static_cast<size_t>(count);
+        if (used < bytes.size())
+            break;
+    }
+    bytes.resize(used);
+    return true;
+}
+
+bool File::holds(std::string_view expected) const
+{
+    std::vector<char> chunk(kCompareChunk);
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t count = readAt(m_handle->descriptor, chunk.data(), chunk.size(), offset);
+        if (count < 0)
+            return false;
+        const auto got = static_cast<size_t>(count);
+        if (got > expected.size() || std::memcmp(chunk.data(), expected.data(), got) != 0)
+            return false;
+        expected.remove_prefix(got);
+        offset += count;
+        if (got < chunk.size())
+            return expected.empty();
+    }
+}
+
+bool File::isAt(const std::filesystem::path& path) const
+{
+    struct stat there { };
+    struct stat here { };
+    return ::stat(path.c_str(), &there) == 0 && ::fstat(m_handle->descriptor, &here) == 0 && there.st_dev == here.st_dev
+        && there.st_ino == here.st_ino;
+}
+
+// ---- Replacement ----
+
+Replacement::Replacement(File file, std::filesystem::path namedPath)
+    : m_file(std::move(file))
+    , m_namedPath(std::move(namedPath))
+{
+}
+
+Replacement::~Replacement()
+{
+    if (!m_namedPath.empty())
+        ::unlink(m_namedPath.c_str());
+}
+
+PrepareResult Replacement::prepare(
+    const std::filesystem::path& target, std::string_view bytes, std::unique_ptr<Replacement>& replacement)
+{
+    struct stat status { };
+    if (::stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return PrepareResult::Failed;
+    if (!userMayWrite(target, status))
+        return PrepareResult::NotWritable;
+    std::filesystem::path namedPath;
+    int descriptor = openNameless(target.parent_path());
+    if (descriptor < 0)
+        descriptor = openNamed(target, namedPath);
+    if (descriptor < 0)
+        return PrepareResult::Failed;
+    // From here the object owns the descriptor and, for a named file, removes it on failure.
+    std::unique_ptr<Replacement> made(
+        new Replacement(File(std::make_unique<NativeHandle>(descriptor)), std::move(namedPath)));
+    if (!copyOwnerAndMode(descriptor, status) || !writeAll(descriptor, bytes) || ::fsync(descriptor) != 0)
+        return PrepareResult::Failed;
+    replacement = std::move(made);
+    return PrepareResult::Prepared;
+}
+
+bool Replacement::swapInto(const std::filesystem::path& target)
+{
+    if (m_namedPath.empty() && !linkNameless(m_file.m_handle->descriptor, target, m_namedPath))
+        return false;
+    if (::rename(m_namedPath.c_str(), target.c_str()) != 0)
+        return false;
+    // The folder is not synced after the rename: should the system crash before it reaches the
+    // disk, the old file with the previous position is still whole, which costs only that position.
+    m_namedPath.clear();
+    return true;
+}
+
+bool Replacement::appendAt(const std::filesystem::path& target, std::string_view bytes)
+{
+    // O_APPEND: every write lands at the end, wherever other programs' appends have moved it.
+    NativeHandle appender(::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK));
+    struct stat there { };
+    struct stat ours { };
+    return appender.descriptor >= 0 && ::fstat(appender.descriptor, &there) == 0
+        && ::fstat(m_file.m_handle->descriptor, &ours) == 0 && there.st_dev == ours.st_dev
+        && there.st_ino == ours.st_ino && writeAll(appender.descriptor, bytes);
+}
+
+// ---- Folder ----
+
+std::optional<std::filesystem::path> realFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::filesystem::path target = std::filesystem::canonical(path, error);
+    if (error)
+        return std::nullopt;
+    return target;
+}
+
+void removeStaleTemporaryFiles(
+    const std::filesystem::path& folder, const std::string& fileName, std::chrono::seconds age)
+{
+    DIR* directory = ::opendir(folder.c_str());
+    if (!directory)
+        return;
+    const std::string prefix = temporaryPrefix(fileName);
+    const time_t before = ::time(nullptr) - static_cast<time_t>(age.count());
+    while (const dirent* entry = ::readdir(directory)) {
+        if (!isOurTemporaryName(entry->d_name, prefix))
+            continue;
+        struct stat status { };
+        if (::fstatat(::dirfd(directory), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)
+            && status.st_mtime < before)
+            ::unlinkat(::dirfd(directory), entry->d_name, 0);
+    }
+    ::closedir(directory);
+}
+
+void setNamelessReplacementsAllowed(bool allowed)
+{
+    namelessAllowed = allowed;
+}
+
+} // namespace helpfile::fs
