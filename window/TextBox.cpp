@@ -5,10 +5,15 @@
 #include "window/Text.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTimer>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <vector>
 
 namespace window {
 
@@ -16,6 +21,10 @@ static constexpr float MinimumPoints = 1.0f;
 static constexpr float MaximumPoints = 200.0f;
 static constexpr int WheelLinesPerNotch = 3;
 static constexpr int WheelNotch = 120;
+// Characters handed to Qt in one go: a few milliseconds of work, so input and signals wait little.
+static constexpr qsizetype FeedCharacters = 1 << 16;
+// A block that goes on with the line of the block before it: a piece of a long line.
+static constexpr int ContinuationState = 1;
 
 TextBox::TextBox(QWidget* parent)
     : KeyedControl<QPlainTextEdit>(parent)
@@ -37,6 +46,7 @@ void TextBox::setText(const std::u16string& text)
 {
     m_text = text;
     m_textLaidOut = false;
+    stopFeeding();
     scheduleLayout();
 }
 
@@ -58,9 +68,62 @@ void TextBox::layOutText()
     if (m_textLaidOut)
         return;
     m_textLaidOut = true;
-    setPlainText(displayText(m_text));
+    stopFeeding();
+    m_shown = displayText(m_text);
+    m_pieces.emplace(m_shown);
+    clear();
+    feedPieces();
     moveCursor(QTextCursor::Start);
     verticalScrollBar()->setValue(0);
+}
+
+// Hands the next pieces to Qt, each as a block of its own, and marks the blocks that go on with
+// a line; the rest follows in a later turn of the event loop.
+void TextBox::feedPieces()
+{
+    if (!m_pieces)
+        return;
+    const bool first = document()->isEmpty();
+    QString batch;
+    std::vector<bool> continues;
+    TextPieces::Piece piece;
+    while (batch.size() < FeedCharacters && m_pieces->next(piece)) {
+        if (!first || !continues.empty())
+            batch.append(u'\n');
+        batch.append(QStringView(m_shown).mid(piece.start, piece.length));
+        continues.push_back(piece.continuesLine);
+    }
+    const int firstBlock = first ? 0 : document()->blockCount();
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(batch);
+    QTextBlock block = document()->findBlockByNumber(firstBlock);
+    for (const bool continuation : continues) {
+        if (continuation)
+            block.setUserState(ContinuationState);
+        block = block.next();
+    }
+    if (m_pieces->atEnd())
+        stopFeeding();
+    else
+        scheduleFeeding();
+}
+
+void TextBox::scheduleFeeding()
+{
+    if (m_feedingScheduled)
+        return;
+    m_feedingScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_feedingScheduled = false;
+        feedPieces();
+    });
+}
+
+void TextBox::stopFeeding()
+{
+    m_pieces.reset();
+    m_shown = QString();
 }
 
 bool TextBox::setFontPoints(float points)
@@ -94,6 +157,9 @@ bool TextBox::scrollLines(int lines)
     layOutText();
     QScrollBar* view = verticalScrollBar();
     const int before = view->value();
+    // The end of the text is where the whole text ends, not where the pieces handed over so far do.
+    while (m_pieces && before + lines > view->maximum())
+        feedPieces();
     view->setValue(before + lines);
     return view->value() != before;
 }
@@ -154,6 +220,26 @@ void TextBox::wheelEvent(QWheelEvent* event)
     m_wheelRemainder -= notches * WheelNotch;
     if (notches != 0)
         emit wheelScrolled(-notches * WheelLinesPerNotch);
+}
+
+// Copies exactly the selected text: a piece that goes on with a line adds no line break.
+QMimeData* TextBox::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    QString selected;
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() <= end;
+         block = block.next()) {
+        if (block.position() > start && block.userState() != ContinuationState)
+            selected.append(u'\n');
+        const int from = std::max(start, block.position()) - block.position();
+        const int to = std::min(end, block.position() + block.length() - 1) - block.position();
+        selected.append(block.text().mid(from, to - from));
+    }
+    auto* data = new QMimeData;
+    data->setText(selected);
+    return data;
 }
 
 } // namespace window

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "window/KeyedControl.h"
+#include "window/TextPieces.h"
 
 #include <QPlainTextEdit>
 
+#include <optional>
 #include <string>
 
 namespace window {
 
 // A read-only multi-line text box without scroll bars that gives back exactly the text written
 // to it. The caret, selection and copy work as usual. Writing is cheap: the text is laid out only
-// when it is shown or scrolled, so a text that is replaced at once costs no layout.
+// when it is shown or scrolled, so a text that is replaced at once costs no layout. Qt gets the
+// text in paragraphs of bounded length (see TextPieces), the first screenful at once and the
+// rest in slices between other events, so no text of any length stalls the window.
 class TextBox : public KeyedControl<QPlainTextEdit> {
     Q_OBJECT
 public:
@@ -42,13 +46,20 @@ protected:
     void showEvent(QShowEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void scheduleLayout();
     void layOutText();
+    void feedPieces();
+    void scheduleFeeding();
+    void stopFeeding();
     void applyFont();
 
     std::u16string m_text;
+    QString m_shown; // the text as drawn, while it is handed to Qt
+    std::optional<TextPieces> m_pieces; // the pieces not yet handed to Qt
+    bool m_feedingScheduled = false;
     float m_points = 11.25f;
     bool m_textLaidOut = true;
     bool m_layoutScheduled = false;
