@@ -6,6 +6,10 @@ screenshot of the viewer shows. Standard library only.
   with-position SOURCE TARGET LEFT TOP  writes SOURCE with its position lines set to LEFT, TOP
   position FILE                        prints the left and top (twips) its last position lines give
   utf8-bom TARGET                      writes a small help file in UTF-8 with a byte-order mark
+  utf16 TARGET                         writes the same help file in UTF-16 LE with a byte-order mark
+  one-line TARGET BYTES                writes one line of BYTES letters without a blank or line end
+  padded SOURCE TARGET BYTES           writes SOURCE with text lines of about BYTES in all behind it
+  whole BEFORE AFTER                   exit 0 when AFTER is BEFORE as it was or saved at any position
   pixels PPM                           prints what the viewer's picture shows (see describe())
   same-picture A B                     exit 0 when two screenshots hold the same pixels
 """
@@ -89,6 +93,32 @@ UTF8_BOM_SAMPLE = (
 ).encode("utf-8")
 
 
+def one_line(path, size):
+    letters = b"abcdefghijklmnopqrstuvwxyz0123456789"
+    with open(path, "wb") as out:
+        out.write((letters * (size // len(letters) + 1))[:size])
+
+
+def padded(source, target, size):
+    line = "この行は大きなファイルを作るための詰め物です。 padding text".encode("cp932") + CRLF
+    data = open(source, "rb").read()
+    open(target, "wb").write(data + line * (size // len(line)))
+
+
+def expect_whole(before_path, after_path):
+    """A save that was killed leaves either the old file or a whole new one, never a part."""
+    before = open(before_path, "rb").read()
+    after = open(after_path, "rb").read()
+    if after == before:
+        return 0
+    left, top = position(after)
+    if left is not None and top is not None and after == saved(before, left, top):
+        return 0
+    print(f"help.txt is neither the old file nor a whole save: {len(after)} bytes, "
+          f"old {len(before)}, first difference at byte {first_difference(after, before)}")
+    return 1
+
+
 def read_ppm(path):
     data = open(path, "rb").read()
     fields = data.split(maxsplit=4)
@@ -135,6 +165,17 @@ def main(argv):
     if command == "utf8-bom":
         open(args[0], "wb").write(UTF8_BOM_SAMPLE)
         return 0
+    if command == "utf16":
+        open(args[0], "wb").write(UTF8_BOM_SAMPLE.decode("utf-8").encode("utf-16-le"))
+        return 0
+    if command == "one-line":
+        one_line(args[0], int(args[1]))
+        return 0
+    if command == "padded":
+        padded(args[0], args[1], int(args[2]))
+        return 0
+    if command == "whole":
+        return expect_whole(args[0], args[1])
     if command == "pixels":
         return describe(args[0])
     if command == "same-picture":

@@ -483,9 +483,11 @@ case_symlink_target_rewritten() {
 }
 
 # Files without topics open on the whole text, where Esc is not bound: a right release closes.
-case_foreign_file_gets_position_lines() { # NAME
+# A file that is evidently in another encoding is shown but never written.
+case_whole_text_file() { # NAME
     case "$1" in
         utf8_bom) judge utf8-bom "$app_dir/help.txt" ;;
+        utf16) judge utf16 "$app_dir/help.txt" ;;
         empty) : >"$app_dir/help.txt" ;;
     esac
     cp "$app_dir/help.txt" "$case_dir/before.txt"
@@ -495,13 +497,57 @@ case_foreign_file_gets_position_lines() { # NAME
     read -r left top < <(twips_of "$viewer")
     click_at "$viewer" 420 8 3
     expect_exit "a right click on the background"
-    expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
-    if [[ "$1" == empty ]]; then
-        local want
-        want=$(printf '\r\n\x81\x9e4-%s\r\n\x81\x9e5-%s\r\n' "$( ((left >= 0)) && echo " $left" || echo "$left")" \
-            "$( ((top >= 0)) && echo " $top" || echo "$top")" | od -An -tx1 | tr -d ' \n')
-        [[ "$(od -An -tx1 "$app_dir/help.txt" | tr -d ' \n')" == "$want" ]] || fail "an empty help.txt did not become CR LF and the two position lines"
+    expect_listing "$app_dir" pallaview help.txt
+    if [[ "$1" != empty ]]; then
+        expect_unchanged "$case_dir/before.txt" "$app_dir/help.txt"
+        return
     fi
+    expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
+    local want
+    want=$(printf '\r\n\x81\x9e4-%s\r\n\x81\x9e5-%s\r\n' "$( ((left >= 0)) && echo " $left" || echo "$left")" \
+        "$( ((top >= 0)) && echo " $top" || echo "$top")" | od -An -tx1 | tr -d ' \n')
+    [[ "$(od -An -tx1 "$app_dir/help.txt" | tr -d ' \n')" == "$want" ]] || fail "an empty help.txt did not become CR LF and the two position lines"
+}
+
+# One line of 4 MB without a blank: the window shows it within the poll limit, and after a click
+# into the text Esc closes it and saves.
+case_one_long_line() {
+    judge one-line "$app_dir/help.txt" 4194304
+    cp "$app_dir/help.txt" "$case_dir/before.txt"
+    launch
+    viewer_window
+    local look left top
+    look=$(pixels_of "$viewer")
+    [[ "$(sed 's/.*text_ink=\([0-9]*\).*/\1/' <<<"$look")" -gt 500 ]] || fail "no text drawn ($look)"
+    read -r left top < <(twips_of "$viewer")
+    click_at "$viewer" 200 170 1
+    keys Escape
+    expect_exit "Esc after a click into the text"
+    expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
+}
+
+# The viewer killed at random moments while it opens topics and returns to the contents (each
+# return saves) leaves help.txt whole, the old file or a complete save, and no temporary file.
+case_killed_during_saves() {
+    judge padded "$sample" "$case_dir/padded.txt" 20000000
+    judge with-position "$case_dir/padded.txt" "$app_dir/help.txt" 1507 1193
+    local round typist
+    for ((round = 1; round <= 50; round++)); do
+        cp "$app_dir/help.txt" "$case_dir/before.txt"
+        launch
+        viewer_window
+        wait_focus "$viewer"
+        xdotool key --delay 40 --repeat 60 Return >/dev/null 2>&1 &
+        typist=$!
+        sleep "0.$((RANDOM % 10))$((RANDOM % 10))"
+        kill -KILL "$app_pid"
+        wait "$app_pid" 2>/dev/null
+        kill "$typist" 2>/dev/null
+        wait "$typist" 2>/dev/null
+        judge whole "$case_dir/before.txt" "$app_dir/help.txt" >"$case_dir/why" \
+            || fail "kill $round: $(cat "$case_dir/why")"
+        expect_listing "$app_dir" pallaview help.txt
+    done
 }
 
 case_beyond_screen() { # NAME LEFT TOP X Y
@@ -549,8 +595,11 @@ cases=(
     "missing_file_sigterm|case_missing_file_notice sigterm sigterm"
     "read_only_untouched|case_read_only_untouched"
     "symlink_target_rewritten|case_symlink_target_rewritten"
-    "position_lines_added_utf8_bom|case_foreign_file_gets_position_lines utf8_bom"
-    "position_lines_added_empty|case_foreign_file_gets_position_lines empty"
+    "utf8_bom_never_written|case_whole_text_file utf8_bom"
+    "utf16_never_written|case_whole_text_file utf16"
+    "position_lines_added_empty|case_whole_text_file empty"
+    "one_long_line|case_one_long_line"
+    "killed_during_saves|case_killed_during_saves"
     "beyond_screen_left|case_beyond_screen left 30000 1200 0 80"
     "beyond_screen_top|case_beyond_screen top 1500 20000 100 0"
     "beyond_screen_both|case_beyond_screen both 19215 15375 0 0"
@@ -571,6 +620,10 @@ for entry in "${cases[@]}"; do
     [[ -n "$case_filter" && ! "$name" =~ $case_filter ]] && continue
     if [[ "$name" == close_request_alt_f4 && "$wm" == none ]]; then
         echo "skip  $name [$wm]: a close request comes from a window manager"
+        continue
+    fi
+    if [[ "$name" == killed_during_saves && "$wm" != none ]]; then
+        echo "skip  $name [$wm]: the file's fate does not depend on the window manager"
         continue
     fi
     # shellcheck disable=SC2086 # the command's words are meant to split
