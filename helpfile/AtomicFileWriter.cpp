@@ -108,11 +108,11 @@ Check carryOverLateAppends(Watch& watch, std::string& source, fs::Replacement& r
             absorbChange(source, had, std::move(now));
             return Check::Changed;
         }
+        // Carried over, the lines are part of what a later build starts from and of what ours holds.
+        source.append(added);
         written.append(added);
         if (watch.isOurs())
             watch.expect(std::move(now));
-        else
-            source = std::move(now);
     }
     return Check::Unchanged;
 }

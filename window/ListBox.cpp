@@ -1,11 +1,11 @@
 #include "window/ListBox.h"
 
 #include "window/MouseButton.h"
+#include "window/QueuedCall.h"
 #include "window/Text.h"
 
 #include <QAbstractListModel>
 #include <QMouseEvent>
-#include <QTimer>
 
 #include <vector>
 
@@ -17,6 +17,7 @@ class ListEntries : public QAbstractListModel {
 public:
     explicit ListEntries(QObject* parent)
         : QAbstractListModel(parent)
+        , m_announcement(this, [this] { announceNewRows(); })
     {
     }
 
@@ -30,7 +31,7 @@ public:
             return false;
         if (row == count()) {
             m_texts.push_back(text);
-            scheduleAnnouncement();
+            m_announcement.request();
             return true;
         }
         m_texts[static_cast<size_t>(row)] = text;
@@ -62,20 +63,9 @@ public:
     }
 
 private:
-    void scheduleAnnouncement()
-    {
-        if (m_announcementScheduled)
-            return;
-        m_announcementScheduled = true;
-        QTimer::singleShot(0, this, [this] {
-            m_announcementScheduled = false;
-            announceNewRows();
-        });
-    }
-
     std::vector<std::u16string> m_texts;
     int m_announced = 0;
-    bool m_announcementScheduled = false;
+    QueuedCall m_announcement;
     QSize m_rowSize;
 };
 

@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -28,6 +27,12 @@ static constexpr int ContinuationState = 1;
 
 TextBox::TextBox(QWidget* parent)
     : KeyedControl<QPlainTextEdit>(parent)
+    , m_layout(this,
+               [this] {
+                   if (isVisible())
+                       layOutText();
+               })
+    , m_feeding(this, [this] { feedPieces(); })
 {
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -47,20 +52,7 @@ void TextBox::setText(const std::u16string& text)
     m_text = text;
     m_textLaidOut = false;
     stopFeeding();
-    scheduleLayout();
-}
-
-// Laying out happens in a queued call, so several writes in one handler cost one layout.
-void TextBox::scheduleLayout()
-{
-    if (m_layoutScheduled)
-        return;
-    m_layoutScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_layoutScheduled = false;
-        if (isVisible())
-            layOutText();
-    });
+    m_layout.request();
 }
 
 void TextBox::layOutText()
@@ -106,18 +98,7 @@ void TextBox::feedPieces()
     if (m_pieces->atEnd())
         stopFeeding();
     else
-        scheduleFeeding();
-}
-
-void TextBox::scheduleFeeding()
-{
-    if (m_feedingScheduled)
-        return;
-    m_feedingScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_feedingScheduled = false;
-        feedPieces();
-    });
+        m_feeding.request();
 }
 
 void TextBox::stopFeeding()

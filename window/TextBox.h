@@ -1,6 +1,7 @@
 #pragma once
 
 #include "window/KeyedControl.h"
+#include "window/QueuedCall.h"
 #include "window/TextPieces.h"
 
 #include <QPlainTextEdit>
@@ -49,20 +50,18 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    void scheduleLayout();
     void layOutText();
     void feedPieces();
-    void scheduleFeeding();
     void stopFeeding();
     void applyFont();
 
     std::u16string m_text;
     QString m_shown; // the text as drawn, while it is handed to Qt
     std::optional<TextPieces> m_pieces; // the pieces not yet handed to Qt
-    bool m_feedingScheduled = false;
+    QueuedCall m_layout;  // several writes in one handler cost one layout
+    QueuedCall m_feeding; // the next slice of pieces
     float m_points = 11.25f;
     bool m_textLaidOut = true;
-    bool m_layoutScheduled = false;
     int m_wheelRemainder = 0;
 };
 
