@@ -107,10 +107,11 @@ bool isOurTemporaryName(std::string_view name, const std::string& prefix)
     return true;
 }
 
-// A file without a name in target's folder; only a swap gives it one. -1 where unsupported.
+// A file without a name in target's folder; only a swap gives it one, through /proc. -1 where
+// the file system or a missing /proc does not allow it.
 int openNameless(const std::filesystem::path& folder)
 {
-    if (!namelessAllowed)
+    if (!namelessAllowed || ::access("/proc/self/fd", X_OK) != 0)
         return -1;
     return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 }

@@ -203,6 +203,17 @@ TEST(ConcurrentSave, CrashBeforeTheSwapLeavesNoNamelessFileBehind)
     EXPECT_EQ(readBytes(dir.helpFile()), original);
 }
 
+TEST(ConcurrentSave, NamedFallbackSavesAlikeAndLeavesNothing)
+{
+    TempDir dir;
+    writeBytes(dir.helpFile(), fixture("sample-no-position.txt"));
+    helpfile::fs::setNamelessReplacementsAllowed(false);
+    save(dir.path());
+    helpfile::fs::setNamelessReplacementsAllowed(true);
+    EXPECT_EQ(readBytes(dir.helpFile()), fixture("sample-no-position.txt") + ADDED_10_20);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
+}
+
 void ageBy(const std::filesystem::path& file, std::chrono::seconds age)
 {
     std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - age);
