@@ -1,15 +1,9 @@
 # The portable folder: `cmake --install <build> --prefix DIR` puts the program, the sample help.txt
-# (only where no help.txt is there yet: that one is the user's document), a desktop entry and the
-# icon side by side in DIR; `cpack` packs the same folder as a .tar.gz. The program reads the
-# help.txt of its own folder, so the folder runs wherever it is unpacked.
-
-# Qt comes from the system's library path, which needs no RPATH; a Qt from elsewhere is found
-# through the folders it was linked from.
-set_target_properties(pallaview PROPERTIES INSTALL_RPATH_USE_LINK_PATH ON)
+# (only where no help.txt is there yet: that one is the user's document) and what the system needs
+# beside it in DIR; `cpack` packs the same folder as a .tar.gz on Linux and a .zip for Windows. The
+# program reads the help.txt of its own folder, so the folder runs wherever it is unpacked.
 
 install(TARGETS pallaview RUNTIME DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/pallaview.desktop DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/assets/icon256.png DESTINATION . RENAME pallaview.png)
 
 install(CODE "set(PALLAVIEW_SAMPLE_HELP \"${PROJECT_SOURCE_DIR}/assets/help.txt\")")
 install(CODE [[
@@ -22,7 +16,18 @@ install(CODE [[
     endif()
 ]])
 
-set(CPACK_GENERATOR TGZ)
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/WindowsDeployment.cmake)
+    set(CPACK_GENERATOR ZIP)
+else()
+    # Qt comes from the system's library path, which needs no RPATH; a Qt from elsewhere is found
+    # through the folders it was linked from.
+    set_target_properties(pallaview PROPERTIES INSTALL_RPATH_USE_LINK_PATH ON)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/pallaview.desktop DESTINATION .)
+    install(FILES ${PROJECT_SOURCE_DIR}/assets/icon256.png DESTINATION . RENAME pallaview.png)
+    set(CPACK_GENERATOR TGZ)
+endif()
+
 set(CPACK_PACKAGE_NAME pallaview)
 set(CPACK_PACKAGE_VENDOR Velmora)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A small viewer for one help.txt in code page 932")

@@ -5,14 +5,16 @@
 # holds a copy of the binary and its own help.txt.
 #
 #   run_e2e.sh --binary PATH --sample HELP.TXT --wm none|openbox [--display N] [--case REGEX]
+#   run_e2e.sh --wine FOLDER ...  the unpacked Windows .zip under Wine (WINEPREFIX set by the caller)
 #
 # Prints one line per case and "N passed, N failed"; exits non-zero when a case failed.
 set -uo pipefail
 
-binary="" sample="" wm="none" display_base="" case_filter=""
+binary="" package="" sample="" wm="none" display_base="" case_filter=""
 while [[ $# -gt 0 ]]; do
     case "$1" in
         --binary) binary=$2; shift 2 ;;
+        --wine) package=$2; shift 2 ;;
         --sample) sample=$2; shift 2 ;;
         --wm) wm=$2; shift 2 ;;
         --display) display_base=$2; shift 2 ;;
@@ -20,7 +22,7 @@ while [[ $# -gt 0 ]]; do
         *) echo "unknown argument: $1" >&2; exit 2 ;;
     esac
 done
-[[ -x "$binary" && -f "$sample" ]] || { echo "need --binary and --sample" >&2; exit 2; }
+[[ (-x "$binary" || -f "$package/pallaview.exe") && -f "$sample" ]] || { echo "need --binary or --wine, and --sample" >&2; exit 2; }
 [[ "$wm" == none || "$wm" == openbox ]] || { echo "--wm is none or openbox" >&2; exit 2; }
 for tool in Xvfb xdotool xwininfo xprop xdpyinfo import /usr/bin/python3; do
     command -v "$tool" >/dev/null || { echo "missing tool: $tool (tools/install-deps.sh installs it)" >&2; exit 2; }
@@ -29,7 +31,7 @@ done
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../tools/private-xvfb.sh"
-binary=$(realpath "$binary")
+[[ -n "$package" ]] && package=$(realpath "$package") || binary=$(realpath "$binary")
 sample=$(realpath "$sample")
 judge() { /usr/bin/python3 "$here/helpfile_bytes.py" "$@"; }
 
@@ -81,11 +83,22 @@ new_case() { # new_case NAME: a folder holding a copy of the program; help.txt i
     case_dir="$work/cases/$1"
     app_dir="$case_dir/app"
     mkdir -p "$app_dir"
-    cp "$binary" "$app_dir/pallaview"
+    if [[ -n "$package" ]]; then
+        cp -r "$package/." "$app_dir"
+        rm "$app_dir/help.txt"
+    else
+        cp "$binary" "$app_dir/pallaview"
+    fi
     : >"$case_dir/pids"
 }
 
 launch() {
+    if [[ -n "$package" ]]; then
+        wine "$app_dir/pallaview.exe" >>"$case_dir/program.log" 2>&1 &
+        app_pid=$!
+        echo "$app_pid" >>"$case_dir/pids"
+        return
+    fi
     XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY="" \
         "$app_dir/pallaview" >>"$case_dir/program.log" 2>&1 &
     app_pid=$!
@@ -243,12 +256,16 @@ expect_unchanged() { # expect_unchanged BEFORE AFTER
     cmp -s "$1" "$2" || fail "help.txt changed although nothing may be written"
 }
 
-expect_listing() { # expect_listing DIR NAMES...: nothing else created there (no temporary left over)
+expect_listing() { # expect_listing DIR NAMES...: nothing else created there beside the program (no temporary left over)
     local dir=$1; shift
     local got want
-    got=$(cd "$dir" && ls -A | sort | tr '\n' ' ')
-    want=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
+    got=$(cd "$dir" && ls -A | grep -vxF -f <(program_files) | sort | tr '\n' ' ')
+    want=$(printf '%s\n' "$@" | grep . | sort | tr '\n' ' ')
     [[ "$got" == "$want" ]] || fail "$dir holds [$got], expected [$want]"
+}
+
+program_files() { # the program's own files in its folder
+    if [[ -n "$package" ]]; then ls -A "$package" | grep -vx help.txt; else echo pallaview; fi
 }
 
 pixels_of() { # prints the picture's counts as shell assignments
@@ -346,7 +363,7 @@ case_navigate_and_return() {
     keys Escape
     expect_exit "Esc"
     expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
-    expect_listing "$app_dir" pallaview help.txt
+    expect_listing "$app_dir" help.txt
 }
 
 case_drag_moves_and_reopens() {
@@ -440,7 +457,7 @@ case_missing_file_notice() { # NAME HOW
         sigterm) kill -TERM "$app_pid" ;;
     esac
     expect_exit "closing the notice by $2"
-    expect_listing "$app_dir" pallaview
+    expect_listing "$app_dir"
 }
 
 case_read_only_untouched() {
@@ -460,7 +477,7 @@ case_read_only_untouched() {
     expect_exit "Esc"
     expect_unchanged "$case_dir/before.txt" "$app_dir/help.txt"
     [[ "$(stat -c %a "$app_dir/help.txt")" == 444 ]] || fail "help.txt lost its read-only mode"
-    expect_listing "$app_dir" pallaview help.txt
+    expect_listing "$app_dir" help.txt
 }
 
 case_symlink_target_rewritten() {
@@ -478,7 +495,7 @@ case_symlink_target_rewritten() {
     [[ -L "$app_dir/help.txt" && "$(readlink "$app_dir/help.txt")" == ../documents/guide.txt ]] \
         || fail "help.txt is no longer the same symbolic link"
     expect_saved "$case_dir/before.txt" "$case_dir/documents/guide.txt" "$left" "$top"
-    expect_listing "$app_dir" pallaview help.txt
+    expect_listing "$app_dir" help.txt
     expect_listing "$case_dir/documents" guide.txt
 }
 
@@ -497,7 +514,7 @@ case_whole_text_file() { # NAME
     read -r left top < <(twips_of "$viewer")
     click_at "$viewer" 420 8 3
     expect_exit "a right click on the background"
-    expect_listing "$app_dir" pallaview help.txt
+    expect_listing "$app_dir" help.txt
     if [[ "$1" != empty ]]; then
         expect_unchanged "$case_dir/before.txt" "$app_dir/help.txt"
         return
@@ -546,7 +563,7 @@ case_killed_during_saves() {
         wait "$typist" 2>/dev/null
         judge whole "$case_dir/before.txt" "$app_dir/help.txt" >"$case_dir/why" \
             || fail "kill $round: $(cat "$case_dir/why")"
-        expect_listing "$app_dir" pallaview help.txt
+        expect_listing "$app_dir" help.txt
     done
 }
 
@@ -575,6 +592,31 @@ case_close_request() { # NAME HOW ABOUT
         *) kill -s "$2" "$app_pid" ;;
     esac
     expect_exit "$2"
+    expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
+}
+
+# A folder named in Japanese (with a blank) holds the program: it reads and saves help.txt there.
+case_japanese_folder() {
+    mv "$app_dir" "$case_dir/ヘルプ 資料"
+    app_dir="$case_dir/ヘルプ 資料"
+    open_sample_viewer
+    local left top
+    read -r left top < <(twips_of "$viewer")
+    [[ "$(pixels_of "$viewer")" != *list_blue=0* ]] || fail "the contents list of help.txt is not shown"
+    wait_focus "$viewer"
+    keys Escape
+    expect_exit "Esc"
+    expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
+    expect_listing "$app_dir" help.txt
+}
+
+# Windows ends the session: the windows close the ordinary way, so the position is saved.
+case_end_of_session() {
+    open_sample_viewer
+    local left top
+    read -r left top < <(twips_of "$viewer")
+    wineboot --end-session >>"$case_dir/program.log" 2>&1
+    expect_exit "the end of the session"
     expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
 }
 
@@ -608,6 +650,8 @@ cases=(
     "close_request_sigterm_with_about|case_close_request sigterm_with_about TERM about"
     "close_request_sighup|case_close_request sighup HUP none"
     "close_request_sigint|case_close_request sigint INT none"
+    "japanese_folder|case_japanese_folder"
+    "end_of_session|case_end_of_session"
 )
 
 start_server
@@ -624,6 +668,10 @@ for entry in "${cases[@]}"; do
     fi
     if [[ "$name" == killed_during_saves && "$wm" != none ]]; then
         echo "skip  $name [$wm]: the file's fate does not depend on the window manager"
+        continue
+    fi
+    if [[ "$name" == end_of_session && -z "$package" ]]; then
+        echo "skip  $name [$wm]: the end of a Windows session, under Wine only"
         continue
     fi
     # shellcheck disable=SC2086 # the command's words are meant to split

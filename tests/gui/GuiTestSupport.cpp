@@ -56,7 +56,10 @@ void HelpFolder::remove() const
 
 int runGuiTest(QObject& test, int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless the caller names a platform: the Windows build has no offscreen platform
+    // and runs these on real windows (under Wine in a private X server).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     return QTest::qExec(&test, argc, argv);

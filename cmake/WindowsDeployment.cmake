@@ -1,0 +1,19 @@
+# What the program needs beside it on Windows: the Qt and MinGW-w64 libraries it loads and the
+# platform, style and JPEG plug-ins in the folders where Qt looks for them beside the program.
+# A cross-built Qt has no deployment tool, so the list is spelled out here.
+
+set_target_properties(pallaview PROPERTIES WIN32_EXECUTABLE ON) # no console window
+install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets> DESTINATION .)
+install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+install(FILES $<TARGET_FILE:Qt6::QJpegPlugin> DESTINATION imageformats)
+
+# The compiler's own run-time libraries, which Qt and the program load.
+foreach(library libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${library}
+                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+        message(FATAL_ERROR "The compiler does not know where ${library} is")
+    endif()
+    install(FILES ${path} DESTINATION .)
+endforeach()

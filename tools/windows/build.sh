@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds Pallaview for 64-bit Windows on Debian: installs what is missing (MinGW-w64, Wine, the Qt
+# source), builds Qt for Windows once into ~/.cache/pallaview (reused while its version, compiler
+# and options stay the same), cross-builds the programs and their tests into build-windows/, and
+# packs the portable folder as a .zip (build-windows/pallaview-*-Windows-x86_64.zip).
+#
+# PALLAVIEW_CACHE moves the cache; PALLAVIEW_JOBS sets the parallel jobs (2 by default).
+set -euo pipefail
+shopt -s inherit_errexit
+cd "$(dirname "$0")/../.."
+source tools/windows/qt.sh
+
+tools/install-deps.sh --runtime # the host Qt: its moc and rcc serve the cross build
+install_windows_packages
+qt_prefix=$(windows_qt_prefix)
+echo "Qt for Windows: $qt_prefix ($(cat "$qt_prefix/.build-seconds") to build)"
+
+build=build-windows
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DBUILD_TESTING=ON -DPALLAVIEW_GUI=ON -DPALLAVIEW_BENCH=OFF -DPALLAVIEW_WERROR=ON
+nice -n 10 cmake --build "$build" --parallel "${PALLAVIEW_JOBS:-2}"
+(cd "$build" && cpack -G ZIP >/dev/null)
+ls -l "$build"/pallaview-*-Windows-*.zip
