@@ -4,12 +4,20 @@
 # under Xvfb on a copy of the bundled sample, so the work tree's help.txt files stay as they are.
 #
 #   tools/make_screenshots.sh [BUILD_DIR]
+#   tools/make_screenshots.sh --windows   the Windows .zip of tools/windows/build.sh under Wine:
+#                                          docs/windows-viewer.png and docs/windows-about.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
-
-[[ -f "$build/build.ninja" ]] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" --target pallaview
+windows=""
+if [[ "${1:-}" == --windows ]]; then
+    windows=$(ls build-windows/pallaview-*-Windows-*.zip | head -1)
+    source tools/windows/qt.sh
+    export WINEPREFIX="$windows_cache_root/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+else
+    build=${1:-build}
+    [[ -f "$build/build.ninja" ]] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake --build "$build" --target pallaview
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pallaview-shots.XXXXXX")
 source tools/private-xvfb.sh
@@ -56,7 +64,7 @@ save_picture() { # save_picture WINDOW NAME [BEFORE]
 }
 
 start() { # start FOLDER
-    "$1/pallaview" >/dev/null 2>&1 &
+    if [[ -n "$windows" ]]; then wine "$1/pallaview.exe" >/dev/null 2>&1 & else "$1/pallaview" >/dev/null 2>&1 & fi
     app_pid=$!
 }
 
@@ -65,6 +73,19 @@ stop() {
     wait "$app_pid" || true
     app_pid=""
 }
+
+if [[ -n "$windows" ]]; then
+    unzip -q "$windows" -d "$work/unpacked"
+    folder=$(ls -d "$work"/unpacked/*/)
+    start "$folder"
+    viewer=$(window_of_size "432 337")
+    save_picture "$viewer" windows-viewer
+    xdotool key --delay 80 F1
+    about=$(window_of_size "242 270")
+    save_picture "$about" windows-about
+    stop
+    exit 0
+fi
 
 mkdir -p "$work/sample" "$work/missing"
 cp "$build/pallaview" "$work/sample/"

@@ -19,7 +19,7 @@ build=build-windows
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DBUILD_TESTING=ON -DPALLAVIEW_GUI=ON -DPALLAVIEW_BENCH=OFF -DPALLAVIEW_WERROR=ON
+    -DBUILD_TESTING=ON -DPALLAVIEW_GUI=ON -DPALLAVIEW_BENCH=ON -DPALLAVIEW_WERROR=ON
 nice -n 10 cmake --build "$build" --parallel "${PALLAVIEW_JOBS:-2}"
 (cd "$build" && cpack -G ZIP >/dev/null)
 ls -l "$build"/pallaview-*-Windows-*.zip
