@@ -16,7 +16,19 @@ qt_prefix=$(windows_qt_prefix)
 echo "Qt for Windows: $qt_prefix ($(cat "$qt_prefix/.build-seconds") to build)"
 
 build=build-windows
+# The header-only libraries of the author's program come from Debian's host packages; they are
+# offered from a folder of their own, because adding the host's /usr/include to a Windows build
+# would put glibc's headers before MinGW's.
+headers="$PWD/$build/host-headers"
+rm -rf "$headers"
+mkdir -p "$headers/include" "$headers/share/cmake"
+for library in CLI nlohmann; do ln -s "/usr/include/$library" "$headers/include/$library"; done
+for package in CLI11 nlohmann_json; do
+    if [[ -d /usr/share/cmake/$package ]]; then cp -r "/usr/share/cmake/$package" "$headers/share/cmake/"; fi
+done
+
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCLI11_DIR="$headers/share/cmake/CLI11" -Dnlohmann_json_DIR="$headers/share/cmake/nlohmann_json" \
     -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_TESTING=ON -DPALLAVIEW_GUI=ON -DPALLAVIEW_BENCH=ON -DPALLAVIEW_WERROR=ON
