@@ -91,11 +91,16 @@ qt_cache_key() {
     } | sha256sum | cut -c1-12
 }
 
+# Prints where the Windows Qt of the present version, compiler and options lies in the cache.
+windows_qt_cache_path() {
+    echo "$windows_cache_root/qt-$(host_qt_version | cut -d+ -f1)-mingw-$(qt_cache_key)"
+}
+
 # Prints the prefix of a finished Windows Qt, building it first when the cache has none.
 windows_qt_prefix() {
     local key prefix build source started
     key=$(qt_cache_key)
-    prefix="$windows_cache_root/qt-$(host_qt_version | cut -d+ -f1)-mingw-$key"
+    prefix=$(windows_qt_cache_path)
     [[ -e $prefix/.complete ]] && { echo "$prefix"; return 0; }
 
     source=$(qt_source_dir)

@@ -10,7 +10,8 @@ source tools/private-xvfb.sh
 build=build-windows
 zip=$(ls "$build"/pallaview-*-Windows-*.zip 2>/dev/null | head -1)
 [[ -n "$zip" ]] || { echo "no Windows build: run tools/windows/build.sh first" >&2; exit 2; }
-qt_prefix=$(windows_qt_prefix) || exit 2
+qt_prefix=$(windows_qt_cache_path)
+[[ -e $qt_prefix/.complete ]] || { echo "no Windows Qt in the cache: run tools/windows/build.sh first" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pallaview-windows.XXXXXX")
 cleanup() {
@@ -41,7 +42,7 @@ count() { # count NAME PASSED FAILED
 
 run_unit_tests() {
     local log="$work/unit.log"
-    wine "$build/tests/unit/helpfile_unit_tests.exe" --gtest_color=no >"$log" 2>&1
+    timeout 600 wine "$build/tests/unit/helpfile_unit_tests.exe" --gtest_color=no >"$log" 2>&1
     local ok bad
     ok=$(grep -c '^\[       OK \]' "$log")
     bad=$(grep -c '^\[  FAILED  \] [A-Za-z_0-9]*\.' "$log")
@@ -55,7 +56,7 @@ run_gui_tests() {
     local test out totals
     for test in "$build"/tests/gui/*.exe; do
         out="$work/$(basename "$test" .exe).txt"
-        QT_QPA_PLATFORM=windows wine "$test" -o "$(windows_path "$out"),txt" >/dev/null 2>&1
+        QT_QPA_PLATFORM=windows timeout 600 wine "$test" -o "$(windows_path "$out"),txt" >/dev/null 2>&1
         totals=$(grep '^Totals:' "$out" 2>/dev/null)
         if [[ -z "$totals" ]]; then
             count "$(basename "$test" .exe)" 0 1
