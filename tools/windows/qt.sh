@@ -77,7 +77,8 @@ qt_configure_options() {
         -no-feature-tabletevent
         -no-dbus -no-opengl -no-sql-sqlite -no-feature-sql -no-feature-network
         -no-feature-printsupport -no-feature-concurrent -no-feature-xml
-        -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz -qt-freetype -no-icu
+        -no-feature-direct2d -no-freetype
+        -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz -no-icu
     )
     printf '%s\n' "${options[@]}"
 }
@@ -105,18 +106,24 @@ windows_qt_prefix() {
 
     source=$(qt_source_dir)
     build="$windows_cache_root/build-qt-$key"
-    rm -rf "$build" "$prefix"
-    mkdir -p "$build"
     started=$(date +%s)
     local -a options
     mapfile -t options < <(qt_configure_options)
     echo "Building Qt for Windows into $prefix (a fresh machine needs about 40 minutes)" >&2
     (
         set -e
+        # A build that was cut off goes on where it stopped; only a new one is configured.
+        if [[ ! -e $build/build.ninja ]]; then
+            rm -rf "$build" "$prefix"
+            mkdir -p "$build" "$prefix"
+            # The installed Qt names the toolchain file it was built with: keep a copy that outlives the work tree.
+            cp "$windows_toolchain_file" "$prefix/mingw-w64-x86_64.cmake"
+            cd "$build"
+            "$source/configure" -prefix "$prefix" "${options[@]}" -- -G Ninja \
+                -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64-x86_64.cmake" \
+                -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+        fi
         cd "$build"
-        "$source/configure" -prefix "$prefix" "${options[@]}" -- -G Ninja \
-            -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain_file" \
-            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
         nice -n 19 cmake --build . --parallel "${PALLAVIEW_JOBS:-2}"
         cmake --install .
     ) >&2 || return 1
