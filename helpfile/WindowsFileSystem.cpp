@@ -1,0 +1,315 @@
+// The file-system layer on Windows: wide paths throughout (a folder named in Japanese works), the
+// read-only attribute respected, the new file written through and swapped in by ReplaceFileW,
+// which keeps the old file's attributes and security, or by a write-through rename.
+#include "helpfile/FileSystem.h"
+
+#include <atomic>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace helpfile::fs {
+
+struct NativeHandle {
+    explicit NativeHandle(HANDLE handle) : handle(handle) {}
+    ~NativeHandle()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+    }
+    NativeHandle(const NativeHandle&) = delete;
+    NativeHandle& operator=(const NativeHandle&) = delete;
+    HANDLE handle;
+};
+
+namespace {
+
+constexpr size_t kCompareChunk = 1 << 20;
+constexpr wchar_t kNameChars[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kRandomLength = 6;
+// Others may read, write, rename and delete a file while we hold it, as on POSIX.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE openExisting(const std::filesystem::path& path, DWORD access)
+{
+    return CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Reads up to size bytes at offset; short only at the end of the file. -1 on error.
+long long readAt(HANDLE handle, char* into, size_t size, unsigned long long offset)
+{
+    size_t done = 0;
+    while (done < size) {
+        OVERLAPPED at{};
+        const unsigned long long position = offset + done;
+        at.Offset = static_cast<DWORD>(position);
+        at.OffsetHigh = static_cast<DWORD>(position >> 32);
+        DWORD count = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 30));
+        if (!ReadFile(handle, into + done, wanted, &count, &at))
+            return GetLastError() == ERROR_HANDLE_EOF ? static_cast<long long>(done) : -1;
+        if (count == 0)
+            break;
+        done += count;
+    }
+    return static_cast<long long>(done);
+}
+
+bool writeAll(HANDLE handle, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        DWORD count = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
+        if (!WriteFile(handle, bytes.data(), wanted, &count, nullptr) || count == 0)
+            return false;
+        bytes.remove_prefix(count);
+    }
+    return true;
+}
+
+bool identityOf(HANDLE handle, BY_HANDLE_FILE_INFORMATION& information)
+{
+    return GetFileInformationByHandle(handle, &information) != 0;
+}
+
+bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
+{
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
+bool isRegular(DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
+}
+
+// The user may write the file when it has no read-only attribute and opening it for writing is
+// allowed (its security, a read-only medium); nothing is written by the test.
+bool userMayWrite(const std::filesystem::path& target, DWORD attributes)
+{
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        return false;
+    NativeHandle probe(openExisting(target, GENERIC_WRITE));
+    return probe.handle != INVALID_HANDLE_VALUE || GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+std::wstring temporaryPrefix(const std::wstring& fileName)
+{
+    return L"." + fileName + L".";
+}
+
+std::wstring randomSuffix()
+{
+    static std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, std::size(kNameChars) - 2);
+    std::wstring suffix;
+    for (size_t i = 0; i < kRandomLength; ++i)
+        suffix.push_back(kNameChars[pick(generator)]);
+    return suffix;
+}
+
+bool isOurTemporaryName(std::wstring_view name, const std::wstring& prefix)
+{
+    if (name.size() != prefix.size() + kRandomLength || !name.starts_with(prefix))
+        return false;
+    for (const wchar_t c : name.substr(prefix.size()))
+        if (std::wstring_view(kNameChars).find(c) == std::wstring_view::npos)
+            return false;
+    return true;
+}
+
+// A new file of our name pattern beside target, with target's attributes, open for writing.
+HANDLE createTemporary(const std::filesystem::path& target, DWORD attributes, std::filesystem::path& namedPath)
+{
+    const DWORD kept = attributes & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::filesystem::path name =
+            target.parent_path() / (temporaryPrefix(target.filename().wstring()) + randomSuffix());
+        const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+                                          kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            namedPath = name;
+            return handle;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS)
+            return INVALID_HANDLE_VALUE;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+} // namespace
+
+// ---- File ----
+
+File::File(std::unique_ptr<NativeHandle> handle) : m_handle(std::move(handle)) {}
+File::File(File&&) noexcept = default;
+File& File::operator=(File&&) noexcept = default;
+File::~File() = default;
+
+std::optional<File> File::open(const std::filesystem::path& path)
+{
+    auto handle = std::make_unique<NativeHandle>(openExisting(path, GENERIC_READ));
+    if (handle->handle == INVALID_HANDLE_VALUE || GetFileType(handle->handle) != FILE_TYPE_DISK)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!identityOf(handle->handle, information) || !isRegular(information.dwFileAttributes))
+        return std::nullopt;
+    return File(std::move(handle));
+}
+
+bool File::readAll(std::string& bytes) const
+{
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(m_handle->handle, &size))
+        return false;
+    // The spare byte shows at once whether the file grew since its size was taken.
+    bytes.resize(static_cast<size_t>(size.QuadPart) + 1);
+    size_t used = 0;
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const long long count = readAt(m_handle->handle, bytes.data() + used, bytes.size() - used, used);
+        if (count < 0)
+            return false;
+        used += static_cast<size_t>(count);
+        if (used < bytes.size())
+            break;
+    }
+    bytes.resize(used);
+    return true;
+}
+
+bool File::holds(std::string_view expected) const
+{
+    std::vector<char> chunk(kCompareChunk);
+    unsigned long long offset = 0;
+    for (;;) {
+        const long long count = readAt(m_handle->handle, chunk.data(), chunk.size(), offset);
+        if (count < 0)
+            return false;
+        const auto got = static_cast<size_t>(count);
+        if (got > expected.size() || std::memcmp(chunk.data(), expected.data(), got) != 0)
+            return false;
+        expected.remove_prefix(got);
+        offset += got;
+        if (got < chunk.size())
+            return expected.empty();
+    }
+}
+
+bool File::isAt(const std::filesystem::path& path) const
+{
+    NativeHandle there(openExisting(path, FILE_READ_ATTRIBUTES));
+    BY_HANDLE_FILE_INFORMATION thereInformation{};
+    BY_HANDLE_FILE_INFORMATION hereInformation{};
+    return there.handle != INVALID_HANDLE_VALUE && identityOf(there.handle, thereInformation) &&
+           identityOf(m_handle->handle, hereInformation) && sameFile(thereInformation, hereInformation);
+}
+
+// ---- Replacement ----
+
+Replacement::Replacement(File file, std::filesystem::path namedPath)
+    : m_file(std::move(file)), m_namedPath(std::move(namedPath))
+{
+}
+
+Replacement::~Replacement()
+{
+    if (!m_namedPath.empty())
+        DeleteFileW(m_namedPath.c_str());
+}
+
+PrepareResult Replacement::prepare(const std::filesystem::path& target, std::string_view bytes,
+                                   std::unique_ptr<Replacement>& replacement)
+{
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (!isRegular(attributes))
+        return PrepareResult::Failed;
+    if (!userMayWrite(target, attributes))
+        return PrepareResult::NotWritable;
+    std::filesystem::path namedPath;
+    const HANDLE handle = createTemporary(target, attributes, namedPath);
+    if (handle == INVALID_HANDLE_VALUE)
+        return PrepareResult::Failed;
+    // From here the object owns the handle and removes the file on failure.
+    std::unique_ptr<Replacement> made(new Replacement(File(std::make_unique<NativeHandle>(handle)), namedPath));
+    if (!writeAll(handle, bytes) || !FlushFileBuffers(handle))
+        return PrepareResult::Failed;
+    replacement = std::move(made);
+    return PrepareResult::Prepared;
+}
+
+// ReplaceFileW refuses a new file that is still open, so the handle is closed for the swap and the
+// file that then stands at target is opened again: ours, unless another program swapped its own in
+// at that very moment, which the caller's comparison then finds.
+bool Replacement::swapInto(const std::filesystem::path& target)
+{
+    NativeHandle& held = *m_file.m_handle;
+    CloseHandle(held.handle);
+    held.handle = INVALID_HANDLE_VALUE;
+    // ReplaceFileW keeps the old file's attributes, security and creation time; where the volume
+    // cannot, a write-through rename still swaps in one step.
+    const bool swapped =
+        ReplaceFileW(target.c_str(), m_namedPath.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ||
+        MoveFileExW(m_namedPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (swapped)
+        m_namedPath.clear();
+    held.handle = openExisting(swapped ? target : m_namedPath, GENERIC_READ);
+    return swapped;
+}
+
+bool Replacement::appendAt(const std::filesystem::path& target, std::string_view bytes)
+{
+    // Append access alone: every write lands at the end, wherever other programs' appends have moved it.
+    NativeHandle appender(openExisting(target, FILE_APPEND_DATA | SYNCHRONIZE));
+    BY_HANDLE_FILE_INFORMATION there{};
+    BY_HANDLE_FILE_INFORMATION ours{};
+    return appender.handle != INVALID_HANDLE_VALUE && identityOf(appender.handle, there) &&
+           identityOf(m_file.m_handle->handle, ours) && sameFile(there, ours) && writeAll(appender.handle, bytes);
+}
+
+// ---- Folder ----
+
+std::optional<std::filesystem::path> realFile(const std::filesystem::path& path)
+{
+    NativeHandle file(openExisting(path, FILE_READ_ATTRIBUTES));
+    if (file.handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFinalPathNameByHandleW(file.handle, name.data(), static_cast<DWORD>(name.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return std::nullopt;
+        if (length < name.size()) {
+            name.resize(length);
+            return std::filesystem::path(name);
+        }
+        name.resize(length);
+    }
+}
+
+void removeStaleTemporaryFiles(const std::filesystem::path& folder, const std::string& fileName,
+                               std::chrono::seconds age)
+{
+    const std::wstring prefix = temporaryPrefix(std::filesystem::path(fileName).wstring());
+    const auto before = std::filesystem::file_time_type::clock::now() - age;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (isOurTemporaryName(entry.path().filename().wstring(), prefix) && entry.is_regular_file(error) &&
+            !entry.is_symlink(error) && entry.last_write_time(error) < before)
+            DeleteFileW(entry.path().c_str());
+    }
+}
+
+// Windows has no nameless files: every replacement has a name from the start.
+void setNamelessReplacementsAllowed(bool)
+{
+}
+
+} // namespace helpfile::fs

@@ -1,0 +1,168 @@
+// The file-system layer under the help-file module, with the same cases on every system: what it
+// opens, what it reads, how a replacement is swapped in, and what it never writes.
+#include "TestFiles.h"
+#include "helpfile/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+namespace fs = helpfile::fs;
+using namespace std::string_literals;
+
+const std::string kOld = CP932_BLACK_CIRCLE "Title\r\n" CP932_DIAMOND "4- 1500\r\nbody\0with a NUL\r\n"s;
+const std::string kNew = CP932_BLACK_CIRCLE "Title\r\n" CP932_DIAMOND "4- 3000\r\n"s;
+
+TEST(FileSystem, OpensOnlyARegularFile)
+{
+    TempDir dir;
+    writeBytes(dir.path() / "file.txt", kOld);
+    std::filesystem::create_directory(dir.path() / "folder");
+    struct Row {
+        const char* name;
+        std::filesystem::path path;
+        bool opens;
+    };
+    const Row rows[] = {
+        {"regular file", dir.path() / "file.txt", true},
+        {"missing file", dir.path() / "missing.txt", false},
+        {"folder", dir.path() / "folder", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(fs::File::open(row.path).has_value(), row.opens);
+    }
+}
+
+TEST(FileSystem, ReadsEveryByteAndComparesWithoutKeeping)
+{
+    TempDir dir;
+    writeBytes(dir.helpFile(), kOld);
+    const std::optional<fs::File> file = fs::File::open(dir.helpFile());
+    ASSERT_TRUE(file);
+    std::string bytes = "left over";
+    ASSERT_TRUE(file->readAll(bytes));
+    EXPECT_EQ(bytes, kOld);
+    struct Row {
+        const char* name;
+        std::string expected;
+        bool holds;
+    };
+    const Row rows[] = {
+        {"the same bytes", kOld, true},
+        {"a prefix", kOld.substr(0, 5), false},
+        {"one byte more", kOld + "x", false},
+        {"one byte changed", "\x81\x9d" + kOld.substr(2), false},
+        {"nothing", "", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(file->holds(row.expected), row.holds);
+    }
+}
+
+struct FolderRow {
+    const char* name;
+    std::filesystem::path folder;
+};
+
+// A folder named in Japanese is a wide path on Windows: every call must keep it whole.
+const FolderRow kFolders[] = {
+    {"plain folder", "plain"},
+    {"Japanese folder with a blank", std::filesystem::path(u8"ヘルプ 資料")},
+};
+
+TEST(FileSystem, SwapsTheReplacementInInOneStep)
+{
+    for (const FolderRow& row : kFolders) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        const std::filesystem::path folder = dir.path() / row.folder;
+        std::filesystem::create_directory(folder);
+        writeBytes(folder / "help.txt", kOld);
+        // As a save does: the real file's name, which on Windows may be a long "\\?\" path.
+        const std::optional<std::filesystem::path> real = fs::realFile(folder / "help.txt");
+        ASSERT_TRUE(real);
+        const std::filesystem::path& target = *real;
+        std::optional<fs::File> original = fs::File::open(target);
+        ASSERT_TRUE(original);
+
+        std::unique_ptr<fs::Replacement> replacement;
+        ASSERT_EQ(fs::Replacement::prepare(target, kNew, replacement), fs::PrepareResult::Prepared);
+        EXPECT_EQ(readBytes(target), kOld) << "prepared, not yet swapped";
+        ASSERT_TRUE(replacement->swapInto(target));
+        EXPECT_EQ(readBytes(target), kNew);
+        EXPECT_TRUE(replacement->file().isAt(target));
+        EXPECT_TRUE(replacement->file().holds(kNew));
+        EXPECT_FALSE(original->isAt(target)) << "the old file is another file now";
+        EXPECT_TRUE(original->holds(kOld)) << "what was read stays readable through its handle";
+        replacement.reset();
+        original.reset(); // Windows may keep the old file under another name until its last handle closes
+        EXPECT_EQ(readBytes(target), kNew);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"help.txt"}) << "no temporary file is left";
+    }
+}
+
+TEST(FileSystem, AReplacementNotSwappedInLeavesNothing)
+{
+    TempDir dir;
+    writeBytes(dir.helpFile(), kOld);
+    std::unique_ptr<fs::Replacement> replacement;
+    ASSERT_EQ(fs::Replacement::prepare(dir.helpFile(), kNew, replacement), fs::PrepareResult::Prepared);
+    replacement.reset();
+    EXPECT_EQ(readBytes(dir.helpFile()), kOld);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
+}
+
+// Without the owner's write permission (the read-only attribute on Windows) nothing is written,
+// even by an administrator or root, who could.
+TEST(FileSystem, NeverWritesAReadOnlyFile)
+{
+    TempDir dir;
+    writeBytes(dir.helpFile(), kOld);
+    std::filesystem::permissions(dir.helpFile(), std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    std::unique_ptr<fs::Replacement> replacement;
+    EXPECT_EQ(fs::Replacement::prepare(dir.helpFile(), kNew, replacement), fs::PrepareResult::NotWritable);
+    EXPECT_FALSE(replacement);
+    EXPECT_EQ(readBytes(dir.helpFile()), kOld);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
+    std::filesystem::permissions(dir.helpFile(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
+TEST(FileSystem, RemovesOnlyOurOwnStaleTemporaryFiles)
+{
+    TempDir dir;
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+    struct Row {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const Row rows[] = {
+        {".help.txt.Ab3xYz", true, true},    // a crash's leftover
+        {".help.txt.Cd4wVu", false, false},  // a save that is still running
+        {".help.txt.Ab3xY", true, false},    // not our pattern: one letter short
+        {".other.txt.Ab3xYz", true, false},  // another file's
+        {"help.txt", true, false},
+    };
+    for (const Row& row : rows) {
+        writeBytes(dir.path() / row.name, "x");
+        if (row.old)
+            std::filesystem::last_write_time(dir.path() / row.name, longAgo);
+    }
+    fs::removeStaleTemporaryFiles(dir.path(), "help.txt", std::chrono::seconds(60));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(std::filesystem::exists(dir.path() / row.name), !row.removed);
+    }
+}
+
+} // namespace
