@@ -1,16 +1,14 @@
 #include "helpfile/FileSystem.h"
+#include "helpfile/FileSystemShared.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace helpfile::fs {
 
@@ -31,14 +29,10 @@ struct NativeHandle {
 
 namespace {
 
-constexpr size_t kCompareChunk = 1 << 20;
-constexpr char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr size_t kRandomLength = 6;
-
 std::atomic<bool> namelessAllowed{true};
 
 // Reads up to size bytes at offset; short only at the end of the file. -1 on error.
-ssize_t readAt(int descriptor, char* into, size_t size, off_t offset)
+ssize_t readFrom(int descriptor, char* into, size_t size, off_t offset)
 {
     size_t done = 0;
     while (done < size) {
@@ -82,31 +76,6 @@ bool copyOwnerAndMode(int descriptor, const struct stat& status)
     return ::fchmod(descriptor, status.st_mode & 07777) == 0;
 }
 
-std::string temporaryPrefix(const std::string& fileName)
-{
-    return "." + fileName + ".";
-}
-
-std::string randomSuffix()
-{
-    static std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<size_t> pick(0, sizeof kNameChars - 2);
-    std::string suffix;
-    for (size_t i = 0; i < kRandomLength; ++i)
-        suffix.push_back(kNameChars[pick(generator)]);
-    return suffix;
-}
-
-bool isOurTemporaryName(std::string_view name, const std::string& prefix)
-{
-    if (name.size() != prefix.size() + kRandomLength || !name.starts_with(prefix))
-        return false;
-    for (const char c : name.substr(prefix.size()))
-        if (std::strchr(kNameChars, c) == nullptr || c == '\0')
-            return false;
-    return true;
-}
-
 // A file without a name in target's folder; only a swap gives it one, through /proc. -1 where
 // the file system or a missing /proc does not allow it.
 int openNameless(const std::filesystem::path& folder)
@@ -119,7 +88,7 @@ int openNameless(const std::filesystem::path& folder)
 // The named fallback: hidden and named after the file, so a leftover is recognisable.
 int openNamed(const std::filesystem::path& target, std::filesystem::path& namedPath)
 {
-    std::string path = (target.parent_path() / (temporaryPrefix(target.filename().string()) + "XXXXXX")).string();
+    std::string path = (target.parent_path() / (shared::temporaryPrefix(target.filename().string()) + "XXXXXX")).string();
     const int descriptor = ::mkostemp(path.data(), O_CLOEXEC);
     if (descriptor >= 0)
         namedPath = path;
@@ -132,7 +101,7 @@ bool linkNameless(int descriptor, const std::filesystem::path& target, std::file
     const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::filesystem::path name
-            = target.parent_path() / (temporaryPrefix(target.filename().string()) + randomSuffix());
+            = target.parent_path() / (shared::temporaryPrefix(target.filename().string()) + shared::randomSuffix());
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             namedPath = name;
             return true;
@@ -144,6 +113,17 @@ bool linkNameless(int descriptor, const std::filesystem::path& target, std::file
 }
 
 } // namespace
+
+long long shared::readAt(const NativeHandle& handle, char* into, size_t size, std::uint64_t offset)
+{
+    return readFrom(handle.descriptor, into, size, static_cast<off_t>(offset));
+}
+
+long long shared::sizeOf(const NativeHandle& handle)
+{
+    struct stat status { };
+    return ::fstat(handle.descriptor, &status) == 0 ? static_cast<long long>(status.st_size) : -1;
+}
 
 // ---- File ----
 
@@ -163,47 +143,6 @@ std::optional<File> File::open(const std::filesystem::path& path)
     if (handle->descriptor < 0 || ::fstat(handle->descriptor, &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     return File(std::move(handle));
-}
-
-bool File::readAll(std::string& bytes) const
-{
-    struct stat status { };
-    if (::fstat(m_handle->descriptor, &status) != 0)
-        return false;
-    // The spare byte shows at once whether the file grew since its size was taken.
-    bytes.resize(static_cast<size_t>(status.st_size) + 1);
-    size_t used = 0;
-    for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t count
-            = readAt(m_handle->descriptor, bytes.data() + used, bytes.size() - used, static_cast<off_t>(used));
-        if (count < 0)
-            return false;
-        used += static_cast<size_t>(count);
-        if (used < bytes.size())
-            break;
-    }
-    bytes.resize(used);
-    return true;
-}
-
-bool File::holds(std::string_view expected) const
-{
-    std::vector<char> chunk(kCompareChunk);
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t count = readAt(m_handle->descriptor, chunk.data(), chunk.size(), offset);
-        if (count < 0)
-            return false;
-        const auto got = static_cast<size_t>(count);
-        if (got > expected.size() || std::memcmp(chunk.data(), expected.data(), got) != 0)
-            return false;
-        expected.remove_prefix(got);
-        offset += count;
-        if (got < chunk.size())
-            return expected.empty();
-    }
 }
 
 bool File::isAt(const std::filesystem::path& path) const
@@ -291,10 +230,10 @@ void removeStaleTemporaryFiles(
     DIR* directory = ::opendir(folder.c_str());
     if (!directory)
         return;
-    const std::string prefix = temporaryPrefix(fileName);
+    const std::string prefix = shared::temporaryPrefix(fileName);
     const time_t before = ::time(nullptr) - static_cast<time_t>(age.count());
     while (const dirent* entry = ::readdir(directory)) {
-        if (!isOurTemporaryName(entry->d_name, prefix))
+        if (!shared::isOurTemporaryName(entry->d_name, prefix))
             continue;
         struct stat status { };
         if (::fstatat(::dirfd(directory), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)

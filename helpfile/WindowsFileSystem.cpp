@@ -2,12 +2,9 @@
 // read-only attribute respected, the new file written through and swapped in by ReplaceFileW,
 // which keeps the old file's attributes and security, or by a write-through rename.
 #include "helpfile/FileSystem.h"
+#include "helpfile/FileSystemShared.h"
 
-#include <atomic>
-#include <cstring>
-#include <random>
 #include <string>
-#include <vector>
 
 #include <windows.h>
 
@@ -27,9 +24,6 @@ struct NativeHandle {
 
 namespace {
 
-constexpr size_t kCompareChunk = 1 << 20;
-constexpr wchar_t kNameChars[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr size_t kRandomLength = 6;
 // Others may read, write, rename and delete a file while we hold it, as on POSIX.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -38,8 +32,20 @@ HANDLE openExisting(const std::filesystem::path& path, DWORD access)
     return CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// A file name as UTF-8, whatever the system's code page: a name in Japanese stays whole.
+std::string utf8Name(const std::filesystem::path& path)
+{
+    const std::u8string name = path.filename().u8string();
+    return std::string(name.begin(), name.end());
+}
+
+std::filesystem::path utf8Path(const std::string& name)
+{
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
 // Reads up to size bytes at offset; short only at the end of the file. -1 on error.
-long long readAt(HANDLE handle, char* into, size_t size, unsigned long long offset)
+long long readFrom(HANDLE handle, char* into, size_t size, unsigned long long offset)
 {
     size_t done = 0;
     while (done < size) {
@@ -97,31 +103,6 @@ bool userMayWrite(const std::filesystem::path& target, DWORD attributes)
     return probe.handle != INVALID_HANDLE_VALUE || GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
-std::wstring temporaryPrefix(const std::wstring& fileName)
-{
-    return L"." + fileName + L".";
-}
-
-std::wstring randomSuffix()
-{
-    static std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<size_t> pick(0, std::size(kNameChars) - 2);
-    std::wstring suffix;
-    for (size_t i = 0; i < kRandomLength; ++i)
-        suffix.push_back(kNameChars[pick(generator)]);
-    return suffix;
-}
-
-bool isOurTemporaryName(std::wstring_view name, const std::wstring& prefix)
-{
-    if (name.size() != prefix.size() + kRandomLength || !name.starts_with(prefix))
-        return false;
-    for (const wchar_t c : name.substr(prefix.size()))
-        if (std::wstring_view(kNameChars).find(c) == std::wstring_view::npos)
-            return false;
-    return true;
-}
-
 // A new file of our name pattern beside target, with target's attributes, open for writing.
 HANDLE createTemporary(const std::filesystem::path& target, DWORD attributes, std::filesystem::path& namedPath)
 {
@@ -129,7 +110,7 @@ HANDLE createTemporary(const std::filesystem::path& target, DWORD attributes, st
                                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::filesystem::path name =
-            target.parent_path() / (temporaryPrefix(target.filename().wstring()) + randomSuffix());
+            target.parent_path() / utf8Path(shared::temporaryPrefix(utf8Name(target)) + shared::randomSuffix());
         const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
                                           kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
@@ -143,6 +124,17 @@ HANDLE createTemporary(const std::filesystem::path& target, DWORD attributes, st
 }
 
 } // namespace
+
+long long shared::readAt(const NativeHandle& handle, char* into, size_t size, std::uint64_t offset)
+{
+    return readFrom(handle.handle, into, size, offset);
+}
+
+long long shared::sizeOf(const NativeHandle& handle)
+{
+    LARGE_INTEGER size{};
+    return GetFileSizeEx(handle.handle, &size) ? size.QuadPart : -1;
+}
 
 // ---- File ----
 
@@ -160,46 +152,6 @@ std::optional<File> File::open(const std::filesystem::path& path)
     if (!identityOf(handle->handle, information) || !isRegular(information.dwFileAttributes))
         return std::nullopt;
     return File(std::move(handle));
-}
-
-bool File::readAll(std::string& bytes) const
-{
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(m_handle->handle, &size))
-        return false;
-    // The spare byte shows at once whether the file grew since its size was taken.
-    bytes.resize(static_cast<size_t>(size.QuadPart) + 1);
-    size_t used = 0;
-    for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const long long count = readAt(m_handle->handle, bytes.data() + used, bytes.size() - used, used);
-        if (count < 0)
-            return false;
-        used += static_cast<size_t>(count);
-        if (used < bytes.size())
-            break;
-    }
-    bytes.resize(used);
-    return true;
-}
-
-bool File::holds(std::string_view expected) const
-{
-    std::vector<char> chunk(kCompareChunk);
-    unsigned long long offset = 0;
-    for (;;) {
-        const long long count = readAt(m_handle->handle, chunk.data(), chunk.size(), offset);
-        if (count < 0)
-            return false;
-        const auto got = static_cast<size_t>(count);
-        if (got > expected.size() || std::memcmp(chunk.data(), expected.data(), got) != 0)
-            return false;
-        expected.remove_prefix(got);
-        offset += got;
-        if (got < chunk.size())
-            return expected.empty();
-    }
 }
 
 bool File::isAt(const std::filesystem::path& path) const
@@ -297,11 +249,11 @@ std::optional<std::filesystem::path> realFile(const std::filesystem::path& path)
 void removeStaleTemporaryFiles(const std::filesystem::path& folder, const std::string& fileName,
                                std::chrono::seconds age)
 {
-    const std::wstring prefix = temporaryPrefix(std::filesystem::path(fileName).wstring());
+    const std::string prefix = shared::temporaryPrefix(fileName);
     const auto before = std::filesystem::file_time_type::clock::now() - age;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (isOurTemporaryName(entry.path().filename().wstring(), prefix) && entry.is_regular_file(error) &&
+        if (shared::isOurTemporaryName(utf8Name(entry.path()), prefix) && entry.is_regular_file(error) &&
             !entry.is_symlink(error) && entry.last_write_time(error) < before)
             DeleteFileW(entry.path().c_str());
     }
