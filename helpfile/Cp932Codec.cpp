@@ -22,7 +22,7 @@ char16_t pairCharacter(unsigned char lead, unsigned char trail)
 }
 
 // Decodes the character at bytes[0] (with bytes[1] when size > 1) and says how many bytes it took.
-char16_t decodeAt(const unsigned char* bytes, size_t size, size_t& used)
+char16_t decodeCharacter(const unsigned char* bytes, size_t size, size_t& used)
 {
     if (size > 1) {
         const char16_t character = pairCharacter(bytes[0], bytes[1]);
@@ -49,7 +49,7 @@ void Cp932Codec::decodeAppend(std::string_view bytes, std::u16string& out)
     size_t i = 0;
     while (i < size) {
         size_t used = 0;
-        *text++ = decodeAt(data + i, size - i, used);
+        *text++ = decodeCharacter(data + i, size - i, used);
         i += used;
     }
     out.resize(static_cast<size_t>(text - out.data()));
@@ -67,8 +67,20 @@ char16_t Cp932Codec::decodeFirst(std::string_view bytes)
 {
     if (bytes.empty())
         return 0;
+    return decodeAt(bytes, 0).unit;
+}
+
+bool Cp932Codec::isLeadByte(unsigned char byte)
+{
+    return cp932::kLeadRow[byte] != 0;
+}
+
+Cp932Codec::Character Cp932Codec::decodeAt(std::string_view bytes, size_t at)
+{
     size_t used = 0;
-    return decodeAt(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), used);
+    const char16_t unit =
+        decodeCharacter(reinterpret_cast<const unsigned char*>(bytes.data()) + at, bytes.size() - at, used);
+    return {unit, static_cast<std::uint8_t>(used)};
 }
 
 std::optional<std::string> Cp932Codec::encode(std::u16string_view text)
@@ -85,6 +97,17 @@ std::optional<std::string> Cp932Codec::encode(std::u16string_view text)
         output += static_cast<char>(entry->bytes & 0xFF);
     }
     return output;
+}
+
+// The table holds what the code page writes for each unit, which for a few units (U+00A5, say)
+// decodes as another one; an exact form must decode back to the unit itself.
+bool Cp932Codec::encodeExact(char16_t unit, std::string& out)
+{
+    const std::optional<std::string> bytes = encode(std::u16string_view(&unit, 1));
+    if (!bytes || decode(*bytes) != std::u16string_view(&unit, 1))
+        return false;
+    out += *bytes;
+    return true;
 }
 
 } // namespace helpfile

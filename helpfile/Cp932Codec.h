@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,27 @@ public:
     // U+DC00 + b (a lone low surrogate), so different bad bytes stay different.
     static constexpr char16_t kUndecodableBase = 0xDC00;
 
+    // One character as the decoder reads it: its UTF-16 unit and how many bytes it took (1 or 2).
+    struct Character {
+        char16_t unit;
+        std::uint8_t length;
+    };
+
+    // Returns whether a decoded unit stands for a byte that could not be decoded (the byte is unit - kUndecodableBase).
+    static constexpr bool isUndecodable(char16_t unit)
+    {
+        return unit >= kUndecodableBase + 0x80 && unit <= kUndecodableBase + 0xFF;
+    }
+
+    // Returns whether a decoded unit comes from the user-defined area (bytes F040 to F9FC), which no font draws.
+    static constexpr bool isUserDefined(char16_t unit) { return unit >= 0xE000 && unit <= 0xE757; }
+
+    // Returns whether byte starts a two-byte character (and so needs a trail byte to decode).
+    static bool isLeadByte(unsigned char byte);
+
+    // Reads the character that starts at byte at (less than bytes.size()) exactly as decodeAppend reads it there.
+    static Character decodeAt(std::string_view bytes, size_t at);
+
     // Appends the UTF-16 text of bytes to out; never fails, undecodable bytes become kUndecodableBase + byte.
     static void decodeAppend(std::string_view bytes, std::u16string& out);
 
@@ -25,6 +47,11 @@ public:
 
     // Returns the code page 932 bytes of text, or nothing when a character has no encoding.
     static std::optional<std::string> encode(std::u16string_view text);
+
+    // Appends the bytes of unit when code page 932 has a form that decodes back to that very unit (of
+    // two such forms, the one encode writes); returns false and appends nothing otherwise, so a
+    // character that would only come back as another one (U+00A5 as a backslash) is refused.
+    static bool encodeExact(char16_t unit, std::string& out);
 };
 
 } // namespace helpfile

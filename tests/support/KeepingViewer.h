@@ -46,7 +46,7 @@ public:
     bool setTextSize(float points) override
     {
         note("setTextSize");
-        if (refuseTextSizeAbove && points > *refuseTextSizeAbove)
+        if ((refuseTextSizeAbove && points > *refuseTextSizeAbove) || (refuseTextSizeBelow && points < *refuseTextSizeBelow))
             return false;
         textSize = points;
         return true;
@@ -88,6 +88,7 @@ public:
     int topicTextWrites = 0;
     std::optional<float> textSize;
     std::optional<float> refuseTextSizeAbove;
+    std::optional<float> refuseTextSizeBelow;
     std::optional<bool> textBold;
     double left = 0;
     double top = 0;

@@ -1,0 +1,300 @@
+#include "authoring/CommandLine.h"
+
+#include "authoring/Checker.h"
+#include "authoring/Conversion.h"
+#include "authoring/Document.h"
+#include "authoring/EncodingCheck.h"
+#include "authoring/FileAccess.h"
+#include "authoring/LineEndRepair.h"
+#include "authoring/Outline.h"
+#include "authoring/Report.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#ifndef PALLAVIEW_VERSION
+#define PALLAVIEW_VERSION "0"
+#endif
+
+namespace authoring {
+namespace {
+
+const std::string kProgram = "pallaview-author";
+
+const std::map<std::string, ReportFormat> kReportFormats{
+    {"text", ReportFormat::Text}, {"json", ReportFormat::Json}, {"sarif", ReportFormat::Sarif}, {"github", ReportFormat::Github}};
+const std::map<std::string, ColumnUnit> kColumnUnits{
+    {"char", ColumnUnit::Char}, {"byte", ColumnUnit::Byte}, {"display", ColumnUnit::Display}};
+const std::map<std::string, Severity> kFailLevels{
+    {"error", Severity::Error}, {"warning", Severity::Warning}, {"note", Severity::Note}};
+
+// What the sub-commands read from their options.
+struct Options {
+    std::vector<std::string> files;
+    std::string format = "text";
+    std::string columnUnit = "char";
+    std::string failLevel = "error";
+    bool dryRun = false;
+    std::string from;
+    std::string to;
+    std::string output;
+    bool inPlace = false;
+};
+
+class Runner {
+public:
+    Runner(std::istream& in, std::ostream& out, std::ostream& err) : m_in(in), m_out(out), m_err(err) {}
+
+    int check(const Options& options)
+    {
+        std::vector<FileFindings> reports;
+        bool found = false;
+        bool failed = false;
+        const ReportFormat format = kReportFormats.at(options.format);
+        // SARIF counts columns in UTF-16 units only, so it takes characters whatever was asked.
+        const ColumnUnit unit = format == ReportFormat::Sarif ? ColumnUnit::Char : kColumnUnits.at(options.columnUnit);
+        for (const std::string& file : options.files) {
+            std::optional<helpfile::HelpFileContents> contents = read(file);
+            if (!contents) {
+                failed = true;
+                continue;
+            }
+            const std::vector<Diagnostic> diagnostics = checkHelpFile(contents->bytes);
+            found = found || reachesLevel(diagnostics, kFailLevels.at(options.failLevel));
+            EditorPositions positions(contents->bytes, TextEncoding::CodePage932, unit);
+            reports.push_back({file, placeDiagnostics(diagnostics, positions)});
+        }
+        writeReport(reports, format, PALLAVIEW_VERSION, m_out);
+        return failed ? kExitCannotRun : found ? kExitFindings : kExitClean;
+    }
+
+    int fix(const Options& options)
+    {
+        const std::string& file = options.files.front();
+        std::optional<helpfile::HelpFileContents> contents = read(file);
+        if (!contents)
+            return kExitCannotRun;
+        const LineEndRepair repair = repairLineEnds(contents->bytes);
+        const bool writable = fileEncodingAllowsFix(file, contents->bytes);
+        describeRepair(file, repair, options.dryRun || !writable);
+        if (writable && repair.changed() && !options.dryRun) {
+            std::string reason;
+            if (!replaceFile(file, contents->identity, repair.bytes, reason))
+                return cannotRun(file + ": " + reason);
+        }
+        const std::string& result = writable ? repair.bytes : contents->bytes;
+        return reportCheck(file, result, options);
+    }
+
+    int convert(const Options& options)
+    {
+        const std::string& file = options.files.front();
+        if (!options.inPlace && options.output.empty())
+            return cannotRun("convert needs -o OUT or --in-place");
+        if (options.inPlace && file == "-")
+            return cannotRun("--in-place needs a file, not standard input");
+        std::error_code error;
+        if (!options.inPlace && file != "-" && options.output != "-" &&
+            std::filesystem::equivalent(file, options.output, error))
+            return cannotRun(options.output + " is the input file; give --in-place to convert it in place");
+        std::optional<helpfile::HelpFileContents> contents = file == "-" ? readStandardInput() : read(file);
+        if (!contents)
+            return kExitCannotRun;
+        const Conversion conversion =
+            options.from.empty() ? convertToUtf8(contents->bytes) : convertFromUtf8(contents->bytes);
+        EditorPositions positions(conversion.input,
+                                  options.from.empty() ? TextEncoding::CodePage932 : TextEncoding::Utf8,
+                                  ColumnUnit::Char);
+        writeTextDiagnostics({file, placeDiagnostics(conversion.diagnostics, positions)}, m_err);
+        if (!conversion.readsBack)
+            return cannotRun(file + ": the converted text does not read back as the input; nothing written");
+        if (!conversion.bytes)
+            return kExitFindings;
+        return writeConversion(*conversion.bytes, options, contents->identity);
+    }
+
+    int outline(const Options& options)
+    {
+        const std::string& file = options.files.front();
+        std::optional<helpfile::HelpFileContents> contents = read(file);
+        if (!contents)
+            return kExitCannotRun;
+        writeOutline(contents->bytes, readDocument(contents->bytes), options.format == "json", m_out);
+        return kExitClean;
+    }
+
+    int cannotRun(const std::string& reason)
+    {
+        m_err << kProgram << ": " << reason << '\n';
+        return kExitCannotRun;
+    }
+
+private:
+    std::optional<helpfile::HelpFileContents> read(const std::string& file)
+    {
+        std::string reason;
+        std::optional<helpfile::HelpFileContents> contents = readInputFile(file, reason);
+        if (!contents)
+            cannotRun(file + ": " + reason);
+        return contents;
+    }
+
+    std::optional<helpfile::HelpFileContents> readStandardInput()
+    {
+        helpfile::HelpFileContents contents;
+        contents.bytes.assign(std::istreambuf_iterator<char>(m_in), std::istreambuf_iterator<char>());
+        if (m_in.bad()) {
+            cannotRun("standard input cannot be read");
+            return std::nullopt;
+        }
+        return contents;
+    }
+
+    // Line ends of a UTF-16 or UTF-32 file are two or four bytes wide: adding one CR would break it.
+    bool fileEncodingAllowsFix(const std::string& file, std::string_view bytes)
+    {
+        if (fileEncoding(bytes) != FileEncoding::Other)
+            return true;
+        m_out << file << ": not changed: the file is not in code page 932, and its line ends cannot be told apart\n";
+        return false;
+    }
+
+    void describeRepair(const std::string& file, const LineEndRepair& repair, bool dryRun)
+    {
+        const char* verb = dryRun ? "would change" : "changed";
+        if (!repair.changed())
+            m_out << file << ": every line already ends with CR LF; nothing to change\n";
+        if (repair.lineFeeds > 0)
+            m_out << file << ": " << verb << " " << repair.lineFeeds << " LF line end(s) to CR LF\n";
+        if (repair.carriageReturns > 0)
+            m_out << file << ": " << verb << " " << repair.carriageReturns << " lone CR line end(s) to CR LF\n";
+        if (repair.endedLastLine)
+            m_out << file << ": " << (dryRun ? "would end" : "ended") << " the last line with CR LF\n";
+    }
+
+    int reportCheck(const std::string& file, std::string_view bytes, const Options& options)
+    {
+        const std::vector<Diagnostic> diagnostics = checkHelpFile(bytes);
+        EditorPositions positions(bytes, TextEncoding::CodePage932, kColumnUnits.at(options.columnUnit));
+        writeTextDiagnostics({file, placeDiagnostics(diagnostics, positions)}, m_out);
+        return reachesLevel(diagnostics, kFailLevels.at(options.failLevel)) ? kExitFindings : kExitClean;
+    }
+
+    int writeConversion(const std::string& bytes, const Options& options, const helpfile::FileIdentity& read)
+    {
+        std::string reason;
+        if (options.inPlace) {
+            if (!replaceFile(options.files.front(), read, bytes, reason))
+                return cannotRun(options.files.front() + ": " + reason);
+        } else if (options.output == "-") {
+            m_out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            m_out.flush();
+        } else if (!writeOutputFile(options.output, bytes, reason)) {
+            return cannotRun(options.output + ": " + reason);
+        }
+        return kExitClean;
+    }
+
+    std::istream& m_in;
+    std::ostream& m_out;
+    std::ostream& m_err;
+};
+
+std::string ruleTableText()
+{
+    std::ostringstream table;
+    table << "\nRules (id, severity, what):\n";
+    writeRuleTable(false, table);
+    return table.str();
+}
+
+void addCheckOptions(CLI::App& command, Options& options)
+{
+    command.add_option("--column-unit", options.columnUnit, "count columns in characters, bytes or display cells")
+        ->check(CLI::IsMember({"char", "byte", "display"}))
+        ->capture_default_str();
+    command.add_option("--fail-level", options.failLevel, "exit 1 when a finding at or above this severity is found")
+        ->check(CLI::IsMember({"error", "warning", "note"}))
+        ->capture_default_str();
+}
+
+void buildCommands(CLI::App& app, Options& options)
+{
+    app.set_version_flag("--version", std::string(PALLAVIEW_VERSION));
+    app.require_subcommand(1);
+    app.footer("Exit status: 0 clean, 1 findings at or above the fail level, 2 could not run.");
+
+    CLI::App* check = app.add_subcommand("check", "report what the viewer will make of help files");
+    check->add_option("FILE", options.files, "files to check")->required();
+    check->add_option("--format", options.format, "text, json, sarif (columns in characters) or github")
+        ->check(CLI::IsMember({"text", "json", "sarif", "github"}))
+        ->capture_default_str();
+    addCheckOptions(*check, options);
+    check->footer(ruleTableText());
+
+    CLI::App* fix = app.add_subcommand("fix", "end every line with CR LF, change nothing else, then check");
+    fix->add_option("FILE", options.files, "file to repair in place")->required()->expected(1);
+    fix->add_flag("--dry-run", options.dryRun, "print what would change and write nothing");
+    addCheckOptions(*fix, options);
+
+    CLI::App* convert = app.add_subcommand("convert", "convert between UTF-8 and code page 932, strictly");
+    convert->add_option("IN", options.files, "input file, or - for standard input")->required()->expected(1);
+    CLI::Option* from = convert->add_option("--from", options.from, "the input's encoding (utf-8): write code page 932")
+                            ->check(CLI::IsMember({"utf-8"}, CLI::ignore_case));
+    CLI::Option* to = convert->add_option("--to", options.to, "the output's encoding (utf-8): read code page 932")
+                          ->check(CLI::IsMember({"utf-8"}, CLI::ignore_case));
+    from->excludes(to);
+    CLI::Option* output = convert->add_option("-o,--output", options.output, "output file, or - for standard output");
+    CLI::Option* inPlace = convert->add_flag("--in-place", options.inPlace, "replace IN itself");
+    output->excludes(inPlace);
+
+    CLI::App* outline = app.add_subcommand("outline", "list the title and topics as the viewer lists them");
+    outline->add_option("FILE", options.files, "help file")->required()->expected(1);
+    outline->add_option("--format", options.format, "text or json")
+        ->check(CLI::IsMember({"text", "json"}))
+        ->capture_default_str();
+
+    CLI::App* ruleList = app.add_subcommand("rules", "list the rules of check and convert");
+    ruleList->add_option("--format", options.format, "text or markdown")
+        ->check(CLI::IsMember({"text", "markdown"}))
+        ->capture_default_str();
+}
+
+} // namespace
+
+int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err)
+{
+    CLI::App app("Checks, repairs, converts and outlines help.txt for the Pallaview viewer.", kProgram);
+    Options options;
+    buildCommands(app, options);
+    Runner runner(in, out, err);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
+            return app.exit(error, out, err);
+        return runner.cannotRun(error.what());
+    }
+    if (options.to.empty() && options.from.empty() && app.got_subcommand("convert"))
+        return runner.cannotRun("convert needs --from utf-8 or --to utf-8");
+    try {
+        if (app.got_subcommand("check"))
+            return runner.check(options);
+        if (app.got_subcommand("fix"))
+            return runner.fix(options);
+        if (app.got_subcommand("convert"))
+            return runner.convert(options);
+        if (app.got_subcommand("outline"))
+            return runner.outline(options);
+        writeRuleTable(options.format == "markdown", out);
+        return kExitClean;
+    } catch (const std::exception& failure) {
+        return runner.cannotRun(failure.what());
+    }
+}
+
+} // namespace authoring

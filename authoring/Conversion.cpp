@@ -1,0 +1,210 @@
+#include "authoring/Conversion.h"
+
+#include "authoring/Checker.h"
+#include "authoring/EditorLines.h"
+#include "authoring/EncodingCheck.h"
+#include "authoring/Utf8.h"
+#include "helpfile/Cp932Codec.h"
+
+#include <array>
+#include <cstdio>
+
+namespace authoring {
+namespace {
+
+using helpfile::Cp932Codec;
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// Characters that UTF-8 editors write in the JIS form, and the code page 932 character drawn alike.
+struct JisForm {
+    char32_t jis;
+    char16_t codePage;
+};
+constexpr std::array<JisForm, 7> kJisForms{{
+    {U'\u301C', u'\uFF5E'}, // wave dash → full-width tilde (81 60)
+    {U'\u2016', u'\u2225'}, // double vertical line → parallel to (81 61)
+    {U'\u2212', u'\uFF0D'}, // minus sign → full-width hyphen-minus (81 7C)
+    {U'\u00A2', u'\uFFE0'}, // cent sign → full-width cent sign (81 91)
+    {U'\u00A3', u'\uFFE1'}, // pound sign → full-width pound sign (81 92)
+    {U'\u00AC', u'\uFFE2'}, // not sign → full-width not sign (81 CA)
+    {U'\u2014', u'\u2015'}, // em dash → horizontal bar (81 5C)
+}};
+
+const JisForm* jisFormOf(char32_t codePoint)
+{
+    for (const JisForm& form : kJisForms)
+        if (form.jis == codePoint)
+            return &form;
+    return nullptr;
+}
+
+std::string hexBytes(std::string_view bytes)
+{
+    std::string text;
+    for (const char byte : bytes) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%s%02X", text.empty() ? "" : " ", static_cast<unsigned char>(byte));
+        text += hex;
+    }
+    return text;
+}
+
+std::string shown(char32_t codePoint)
+{
+    std::string text;
+    appendCodePoint(codePoint, text);
+    return text + " (" + codePointName(codePoint) + ")";
+}
+
+class FromUtf8 {
+public:
+    explicit FromUtf8(std::string_view utf8)
+    {
+        m_result.input = utf8.starts_with(kUtf8Mark) ? utf8.substr(kUtf8Mark.size()) : utf8;
+    }
+
+    Conversion run()
+    {
+        if (fileEncoding(m_result.input) == FileEncoding::Other) {
+            m_result.diagnostics.push_back(*encodingDiagnostic(m_result.input));
+            return std::move(m_result);
+        }
+        std::string out;
+        out.reserve(m_result.input.size() + m_result.input.size() / 16);
+        EditorLineReader reader(m_result.input);
+        EditorLine line;
+        while (reader.next(line)) {
+            convertLine(line.text, out);
+            out += "\r\n";
+            m_expected += u"\r\n";
+        }
+        if (reachesLevel(m_result.diagnostics, Severity::Error))
+            return std::move(m_result);
+        m_result.readsBack = Cp932Codec::decode(out) == m_expected;
+        if (m_result.readsBack)
+            m_result.bytes = std::move(out);
+        return std::move(m_result);
+    }
+
+private:
+    void convertLine(std::string_view text, std::string& out)
+    {
+        const std::size_t lineOffset = static_cast<std::size_t>(text.data() - m_result.input.data());
+        for (std::size_t at = 0; at < text.size();) {
+            const Utf8Step step = readUtf8(text, at);
+            const std::size_t offset = lineOffset + at;
+            at += step.length;
+            if (!step.valid) {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(step.codePoint));
+                report(RuleId::InvalidUtf8, offset, std::string("byte ") + hex + " is not part of valid UTF-8");
+                continue;
+            }
+            convertCharacter(step.codePoint, offset, out);
+        }
+    }
+
+    void convertCharacter(char32_t codePoint, std::size_t offset, std::string& out)
+    {
+        char16_t unit = static_cast<char16_t>(codePoint);
+        if (const JisForm* form = jisFormOf(codePoint)) {
+            unit = form->codePage;
+            noteJisFormOnce(*form, offset);
+        }
+        if (codePoint > 0xFFFF || !Cp932Codec::encodeExact(unit, out)) {
+            report(RuleId::UnmappableChar, offset, "the character " + shown(codePoint) + " has no code page 932 form");
+            return;
+        }
+        m_expected.push_back(unit);
+    }
+
+    void noteJisFormOnce(const JisForm& form, std::size_t offset)
+    {
+        const std::size_t kind = static_cast<std::size_t>(&form - kJisForms.data());
+        if (m_noted[kind])
+            return;
+        m_noted[kind] = true;
+        std::string bytes;
+        Cp932Codec::encodeExact(form.codePage, bytes);
+        report(RuleId::JisFormChar, offset,
+               shown(form.jis) + " is written as " + shown(form.codePage) + ", bytes " + hexBytes(bytes) +
+                   ", the code page 932 character drawn alike; every later one the same way");
+    }
+
+    void report(RuleId rule, std::size_t offset, std::string message)
+    {
+        m_result.diagnostics.push_back({rule, offset, std::move(message), {}});
+    }
+
+    Conversion m_result;
+    std::u16string m_expected;
+    std::array<bool, kJisForms.size()> m_noted{};
+};
+
+std::optional<Diagnostic> notCodePage932(std::string_view bytes)
+{
+    switch (fileEncoding(bytes)) {
+    case FileEncoding::Other: return encodingDiagnostic(bytes);
+    case FileEncoding::Utf8:
+        return Diagnostic{RuleId::Utf8File, 0, "the file is UTF-8 already: convert --to utf-8 reads code page 932", {}};
+    case FileEncoding::CodePage932: break;
+    }
+    return std::nullopt;
+}
+
+// Strict reading of UTF-8 back to UTF-16, for the read-back check of a conversion to UTF-8.
+std::optional<std::u16string> utf16Of(std::string_view utf8)
+{
+    std::u16string text;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const Utf8Step step = readUtf8(utf8, at);
+        if (!step.valid || step.codePoint > 0xFFFF)
+            return std::nullopt;
+        text.push_back(static_cast<char16_t>(step.codePoint));
+        at += step.length;
+    }
+    return text;
+}
+
+} // namespace
+
+Conversion convertFromUtf8(std::string_view utf8)
+{
+    return FromUtf8(utf8).run();
+}
+
+Conversion convertToUtf8(std::string_view codePage932)
+{
+    Conversion result;
+    result.input = codePage932;
+    if (std::optional<Diagnostic> wrong = notCodePage932(codePage932)) {
+        result.diagnostics.push_back(std::move(*wrong));
+        return result;
+    }
+    std::string out;
+    std::u16string expected;
+    EditorLineReader reader(codePage932);
+    EditorLine line;
+    while (reader.next(line)) {
+        const std::size_t lineOffset = static_cast<std::size_t>(line.text.data() - codePage932.data());
+        for (std::size_t at = 0; at < line.text.size();) {
+            const Cp932Codec::Character character = Cp932Codec::decodeAt(line.text, at);
+            if (Cp932Codec::isUndecodable(character.unit))
+                result.diagnostics.push_back(
+                    {RuleId::InvalidByte, lineOffset + at, describeInvalidByte(codePage932, lineOffset + at), {}});
+            expected.push_back(character.unit);
+            at += character.length;
+        }
+        expected.push_back(u'\n');
+    }
+    if (!result.diagnostics.empty())
+        return result;
+    appendUtf8(expected, out);
+    result.readsBack = utf16Of(out) == expected;
+    if (result.readsBack)
+        result.bytes = std::move(out);
+    return result;
+}
+
+} // namespace authoring

@@ -1,0 +1,91 @@
+#include "authoring/EncodingCheck.h"
+
+#include "authoring/Utf8.h"
+#include "helpfile/Cp932Codec.h"
+
+#include <array>
+#include <cstring>
+
+namespace authoring {
+namespace {
+
+using helpfile::Cp932Codec;
+
+struct ByteOrderMark {
+    std::string_view bytes;
+    const char* name;
+};
+
+// Longest first: the UTF-32 little-endian mark begins with the UTF-16 one.
+constexpr std::array<ByteOrderMark, 4> kForeignMarks{{
+    {std::string_view("\xFF\xFE\x00\x00", 4), "UTF-32 (little-endian)"},
+    {std::string_view("\x00\x00\xFE\xFF", 4), "UTF-32 (big-endian)"},
+    {std::string_view("\xFF\xFE", 2), "UTF-16 (little-endian)"},
+    {std::string_view("\xFE\xFF", 2), "UTF-16 (big-endian)"},
+}};
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+const ByteOrderMark* foreignMark(std::string_view bytes)
+{
+    for (const ByteOrderMark& mark : kForeignMarks)
+        if (bytes.starts_with(mark.bytes))
+            return &mark;
+    return nullptr;
+}
+
+// Half-width katakana (A1 to DF) is what the lead bytes of two-byte UTF-8 read as in code page
+// 932, and the bytes of three-byte UTF-8 fall apart into such katakana and bytes it cannot read;
+// real code page 932 text rarely forms valid UTF-8 at all.
+bool readsAsSensibleCodePage932(std::string_view bytes)
+{
+    for (std::size_t at = 0; at < bytes.size();) {
+        const Cp932Codec::Character character = Cp932Codec::decodeAt(bytes, at);
+        const char16_t unit = character.unit;
+        if (Cp932Codec::isUndecodable(unit) || Cp932Codec::isUserDefined(unit) || (unit >= 0xFF61 && unit <= 0xFF9F))
+            return false;
+        at += character.length;
+    }
+    return true;
+}
+
+Diagnostic utf8Diagnostic(bool withMark)
+{
+    std::string message = withMark ? "the file is UTF-8 (it starts with a UTF-8 byte-order mark)"
+                                   : "the file is UTF-8, not code page 932";
+    message += ": the viewer reads code page 932 and shows garbage; convert it with "
+               "\"pallaview-author convert --from utf-8 --in-place FILE\"";
+    return {RuleId::Utf8File, 0, std::move(message), {}};
+}
+
+bool isUtf8(std::string_view bytes)
+{
+    return bytes.starts_with(kUtf8Mark) || (isMultiByteUtf8(bytes) && !readsAsSensibleCodePage932(bytes));
+}
+
+} // namespace
+
+FileEncoding fileEncoding(std::string_view bytes)
+{
+    if (foreignMark(bytes) || std::memchr(bytes.data(), '\0', bytes.size()))
+        return FileEncoding::Other;
+    return isUtf8(bytes) ? FileEncoding::Utf8 : FileEncoding::CodePage932;
+}
+
+std::optional<Diagnostic> encodingDiagnostic(std::string_view bytes)
+{
+    if (const ByteOrderMark* mark = foreignMark(bytes))
+        return Diagnostic{RuleId::OtherEncoding, 0,
+                          std::string("the file starts with a ") + mark->name +
+                              " byte-order mark: the viewer reads code page 932 and shows garbage; save it as code page 932",
+                          {}};
+    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size()))
+        return Diagnostic{RuleId::OtherEncoding, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()),
+                          "NUL byte: a code page 932 text holds none, so the file is in another encoding or no text; "
+                          "the viewer shows garbage",
+                          {}};
+    if (isUtf8(bytes))
+        return utf8Diagnostic(bytes.starts_with(kUtf8Mark));
+    return std::nullopt;
+}
+
+} // namespace authoring

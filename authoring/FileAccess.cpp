@@ -1,0 +1,59 @@
+#include "authoring/FileAccess.h"
+
+#include "helpfile/AtomicFileWriter.h"
+
+#include <fstream>
+
+namespace authoring {
+
+std::optional<helpfile::HelpFileContents> readInputFile(const std::filesystem::path& path, std::string& reason)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) {
+        reason = "no such file";
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        reason = "not a regular file";
+        return std::nullopt;
+    }
+    helpfile::HelpFileContents contents;
+    if (helpfile::readWholeFile(path, contents) != helpfile::ReadStatus::Read) {
+        reason = "cannot be read";
+        return std::nullopt;
+    }
+    return contents;
+}
+
+bool replaceFile(const std::filesystem::path& path, const helpfile::FileIdentity& expected, std::string_view bytes,
+                 std::string& reason)
+{
+    switch (helpfile::AtomicFileWriter::replace(path, expected, bytes)) {
+    case helpfile::ReplaceResult::Replaced: return true;
+    case helpfile::ReplaceResult::SourceChanged: reason = "changed by another program meanwhile; not written"; break;
+    case helpfile::ReplaceResult::NotWritable: reason = "read-only; not written"; break;
+    case helpfile::ReplaceResult::Failed: reason = "could not be replaced; left as it was"; break;
+    }
+    return false;
+}
+
+// A new file starts empty, so that the one way of writing, the atomic replacement, makes its
+// content appear whole; should that fail, the empty file goes again.
+bool writeOutputFile(const std::filesystem::path& path, std::string_view bytes, std::string& reason)
+{
+    std::error_code error;
+    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(path, error));
+    if (!existed && !std::ofstream(path, std::ios::binary)) {
+        reason = "cannot be created";
+        return false;
+    }
+    const std::optional<helpfile::HelpFileContents> current = readInputFile(path, reason);
+    if (current && replaceFile(path, current->identity, bytes, reason))
+        return true;
+    if (!existed)
+        std::filesystem::remove(path, error);
+    return false;
+}
+
+} // namespace authoring

@@ -1,0 +1,241 @@
+#include "authoring/Report.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <ostream>
+
+namespace authoring {
+namespace {
+
+using nlohmann::json;
+
+std::string relatedSuffix(const PlacedDiagnostic& diagnostic)
+{
+    std::string suffix;
+    for (const PlacedRelated& related : diagnostic.related)
+        suffix += " (line " + std::to_string(related.position.line) + ": " + related.message + ")";
+    return suffix;
+}
+
+json positionJson(const Position& position)
+{
+    return {{"line", position.line}, {"column", position.column}, {"byteOffset", position.byteOffset}};
+}
+
+void writeJson(const std::vector<FileFindings>& files, std::ostream& out)
+{
+    json fileList = json::array();
+    for (const FileFindings& findings : files) {
+        json diagnostics = json::array();
+        for (const PlacedDiagnostic& diagnostic : findings.diagnostics) {
+            const Rule& rule = ruleOf(diagnostic.rule);
+            json entry = {{"rule", rule.id}, {"severity", severityName(rule.severity)}};
+            entry.update(positionJson(diagnostic.position));
+            entry["message"] = diagnostic.message;
+            entry["related"] = json::array();
+            for (const PlacedRelated& related : diagnostic.related) {
+                json place = positionJson(related.position);
+                place["message"] = related.message;
+                entry["related"].push_back(std::move(place));
+            }
+            diagnostics.push_back(std::move(entry));
+        }
+        fileList.push_back({{"file", findings.file}, {"diagnostics", std::move(diagnostics)}});
+    }
+    out << json{{"files", std::move(fileList)}}.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+}
+
+// A file name as a relative URI reference: unreserved characters and '/' stay, all else is %XX.
+std::string uriOf(const std::string& file)
+{
+    std::string uri;
+    for (const char character : file) {
+        const auto byte = static_cast<unsigned char>(character);
+        const bool keep = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+                          byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '/';
+        if (keep) {
+            uri.push_back(character);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            uri += escaped;
+        }
+    }
+    return uri;
+}
+
+json sarifLocation(const std::string& uri, const Position& position)
+{
+    return {{"physicalLocation",
+             {{"artifactLocation", {{"uri", uri}}},
+              {"region", {{"startLine", position.line}, {"startColumn", position.column}}}}}};
+}
+
+std::string_view sarifLevel(Severity severity)
+{
+    return severityName(severity); // SARIF's levels are named like ours
+}
+
+json sarifRules()
+{
+    json list = json::array();
+    for (const Rule& rule : rules())
+        list.push_back({{"id", rule.id},
+                        {"shortDescription", {{"text", rule.summary}}},
+                        {"defaultConfiguration", {{"level", sarifLevel(rule.severity)}}}});
+    return list;
+}
+
+json sarifResult(const PlacedDiagnostic& diagnostic, const std::string& uri)
+{
+    const Rule& rule = ruleOf(diagnostic.rule);
+    json result = {{"ruleId", rule.id},
+                   {"ruleIndex", ruleIndex(diagnostic.rule)},
+                   {"level", sarifLevel(rule.severity)},
+                   {"message", {{"text", diagnostic.message}}},
+                   {"locations", json::array({sarifLocation(uri, diagnostic.position)})}};
+    if (!diagnostic.related.empty()) {
+        json related = json::array();
+        for (std::size_t i = 0; i < diagnostic.related.size(); ++i) {
+            json place = sarifLocation(uri, diagnostic.related[i].position);
+            place["id"] = i;
+            place["message"] = {{"text", diagnostic.related[i].message}};
+            related.push_back(std::move(place));
+        }
+        result["relatedLocations"] = std::move(related);
+    }
+    return result;
+}
+
+void writeSarif(const std::vector<FileFindings>& files, const std::string& version, std::ostream& out)
+{
+    json results = json::array();
+    for (const FileFindings& findings : files)
+        for (const PlacedDiagnostic& diagnostic : findings.diagnostics)
+            results.push_back(sarifResult(diagnostic, uriOf(findings.file)));
+    const json driver = {{"name", "pallaview-author"},
+                         {"version", version},
+                         {"informationUri", "https://pallaview.org/"},
+                         {"rules", sarifRules()}};
+    const json log = {{"$schema", "https://json.schemastore.org/sarif-2.1.0.json"},
+                      {"version", "2.1.0"},
+                      {"runs", json::array({{{"tool", {{"driver", driver}}},
+                                             {"columnKind", "utf16CodeUnits"},
+                                             {"results", std::move(results)}}})}};
+    out << log.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+}
+
+// GitHub's workflow commands end a property at ',' and the command at '::'; '%', CR and LF are escaped too.
+std::string githubEscaped(std::string_view text, bool property)
+{
+    std::string escaped;
+    for (const char character : text) {
+        switch (character) {
+        case '%': escaped += "%25"; break;
+        case '\r': escaped += "%0D"; break;
+        case '\n': escaped += "%0A"; break;
+        case ':': escaped += property ? "%3A" : ":"; break;
+        case ',': escaped += property ? "%2C" : ","; break;
+        default: escaped.push_back(character);
+        }
+    }
+    return escaped;
+}
+
+std::string_view githubCommand(Severity severity)
+{
+    switch (severity) {
+    case Severity::Error: return "error";
+    case Severity::Warning: return "warning";
+    case Severity::Note: return "notice";
+    }
+    return "notice";
+}
+
+std::string counted(std::size_t count, const char* singular)
+{
+    return std::to_string(count) + " " + singular + (count == 1 ? "" : "s");
+}
+
+void writeGithub(const std::vector<FileFindings>& files, std::ostream& out)
+{
+    std::size_t bySeverity[3] = {0, 0, 0};
+    for (const FileFindings& findings : files) {
+        for (const PlacedDiagnostic& diagnostic : findings.diagnostics) {
+            const Rule& rule = ruleOf(diagnostic.rule);
+            ++bySeverity[static_cast<int>(rule.severity)];
+            out << "::" << githubCommand(rule.severity) << " file=" << githubEscaped(findings.file, true)
+                << ",line=" << diagnostic.position.line << ",col=" << diagnostic.position.column
+                << ",title=" << githubEscaped(rule.id, true) << "::"
+                << githubEscaped(diagnostic.message + relatedSuffix(diagnostic) + " [" + std::string(rule.id) + "]",
+                                 false)
+                << '\n';
+        }
+    }
+    out << "pallaview-author: " << counted(bySeverity[static_cast<int>(Severity::Error)], "error") << ", "
+        << counted(bySeverity[static_cast<int>(Severity::Warning)], "warning") << ", "
+        << counted(bySeverity[static_cast<int>(Severity::Note)], "note") << " in " << counted(files.size(), "file")
+        << '\n';
+}
+
+} // namespace
+
+std::vector<PlacedDiagnostic> placeDiagnostics(const std::vector<Diagnostic>& diagnostics, EditorPositions& positions)
+{
+    std::vector<PlacedDiagnostic> placed;
+    placed.reserve(diagnostics.size());
+    for (const Diagnostic& diagnostic : diagnostics) {
+        PlacedDiagnostic entry{diagnostic.rule, positions.locate(diagnostic.byteOffset), diagnostic.message, {}};
+        for (const RelatedPlace& related : diagnostic.related)
+            entry.related.push_back({positions.locate(related.byteOffset), related.message});
+        placed.push_back(std::move(entry));
+    }
+    return placed;
+}
+
+void writeTextDiagnostics(const FileFindings& findings, std::ostream& out)
+{
+    for (const PlacedDiagnostic& diagnostic : findings.diagnostics) {
+        const Rule& rule = ruleOf(diagnostic.rule);
+        out << findings.file << ':' << diagnostic.position.line << ':' << diagnostic.position.column << ": "
+            << severityName(rule.severity) << ": " << diagnostic.message << " [" << rule.id << "]\n";
+        for (const PlacedRelated& related : diagnostic.related)
+            out << findings.file << ':' << related.position.line << ':' << related.position.column
+                << ": note: " << related.message << '\n';
+    }
+}
+
+void writeReport(const std::vector<FileFindings>& files, ReportFormat format, const std::string& version,
+                 std::ostream& out)
+{
+    switch (format) {
+    case ReportFormat::Text:
+        for (const FileFindings& findings : files)
+            writeTextDiagnostics(findings, out);
+        break;
+    case ReportFormat::Json: writeJson(files, out); break;
+    case ReportFormat::Sarif: writeSarif(files, version, out); break;
+    case ReportFormat::Github: writeGithub(files, out); break;
+    }
+}
+
+void writeRuleTable(bool markdown, std::ostream& out)
+{
+    if (markdown)
+        out << "| rule | severity | command | what |\n|---|---|---|---|\n";
+    for (const Rule& rule : rules()) {
+        if (markdown) {
+            out << "| `" << rule.id << "` | " << severityName(rule.severity) << " | " << rule.command << " | "
+                << rule.summary << " |\n";
+            continue;
+        }
+        std::string id(rule.id);
+        id.resize(21, ' ');
+        std::string severity(severityName(rule.severity));
+        severity.resize(8, ' ');
+        out << "  " << id << severity << rule.summary << '\n';
+    }
+}
+
+} // namespace authoring

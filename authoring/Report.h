@@ -1,0 +1,49 @@
+#pragma once
+
+#include "authoring/Diagnostic.h"
+#include "authoring/EditorLines.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace authoring {
+
+// A related place with its line and column.
+struct PlacedRelated {
+    Position position;
+    std::string message;
+};
+
+// A diagnostic with its line and column.
+struct PlacedDiagnostic {
+    RuleId rule;
+    Position position;
+    std::string message;
+    std::vector<PlacedRelated> related;
+};
+
+// The findings of one file, as the command line named it.
+struct FileFindings {
+    std::string file;
+    std::vector<PlacedDiagnostic> diagnostics;
+};
+
+// Output forms of check.
+enum class ReportFormat { Text, Json, Sarif, Github };
+
+// Gives each diagnostic and related place its line and column.
+std::vector<PlacedDiagnostic> placeDiagnostics(const std::vector<Diagnostic>& diagnostics, EditorPositions& positions);
+
+// Writes the findings of every file in the chosen form; version goes into SARIF's tool entry.
+void writeReport(const std::vector<FileFindings>& files, ReportFormat format, const std::string& version,
+                 std::ostream& out);
+
+// Writes one file's diagnostics as "FILE:LINE:COLUMN: SEVERITY: MESSAGE [RULE]" lines, each
+// related place on its own "note:" line after it.
+void writeTextDiagnostics(const FileFindings& findings, std::ostream& out);
+
+// Writes the rule table: aligned text for --help and `rules`, or a Markdown table for the README.
+void writeRuleTable(bool markdown, std::ostream& out);
+
+} // namespace authoring

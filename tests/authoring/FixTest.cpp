@@ -1,0 +1,162 @@
+#include "AuthorTestSupport.h"
+#include "TestFiles.h"
+
+#include "authoring/LineEndRepair.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+using authoring::repairLineEnds;
+
+// The test's own model of an editor's lines: the text between line ends, a line end at the very
+// end opening no further line.
+std::vector<std::string> editorLineTexts(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') {
+            line += bytes[i];
+            continue;
+        }
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+bool everyLineEndIsCrLf(const std::string& bytes)
+{
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
+            return false;
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            return false;
+    }
+    return bytes.empty() || bytes.ends_with("\r\n");
+}
+
+struct RepairRow {
+    const char* name;
+    std::string bytes;
+    size_t lineFeeds;
+    size_t carriageReturns;
+    bool endedLastLine;
+};
+
+TEST(Fix, KeepsEveryByteButLineEndsAndASecondFixChangesNothing)
+{
+    const RepairRow rows[] = {
+        {"already CR LF", fixture("sample.txt"), 0, 0, false},
+        {"LF only", fixture("lf-only.txt"), 4, 0, false},
+        {"mixed, code page 932", fixture("japanese-mixed-ends.txt"), 0, 2, true},
+        {"stray LF in a CR LF file", fixture("author/stray-lf.txt"), 1, 0, false},
+        {"lone CR at the very end", "\x81\x9cT\r\n\x81\xa1X\r", 0, 1, false},
+        {"no line end at all", "\x93\xfa\x96\x7b", 0, 0, true},
+        {"empty lines of every kind", "\r\n\n\r\r\n\n", 2, 1, false},
+        {"bytes that are no code page 932 stay", "a\x80\n\xff\x81\rb", 1, 1, true},
+        {"empty file", "", 0, 0, false},
+    };
+    for (const RepairRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const authoring::LineEndRepair repair = repairLineEnds(row.bytes);
+        EXPECT_EQ(editorLineTexts(repair.bytes), editorLineTexts(row.bytes));
+        EXPECT_TRUE(everyLineEndIsCrLf(repair.bytes));
+        EXPECT_EQ(repair.lineFeeds, row.lineFeeds);
+        EXPECT_EQ(repair.carriageReturns, row.carriageReturns);
+        EXPECT_EQ(repair.endedLastLine, row.endedLastLine);
+        const authoring::LineEndRepair again = repairLineEnds(repair.bytes);
+        EXPECT_EQ(again.bytes, repair.bytes);
+        EXPECT_FALSE(again.changed());
+    }
+}
+
+class FixCommand : public ::testing::Test {
+protected:
+    RunResult fix(std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> args{"fix"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(m_dir.helpFile().string());
+        return runAuthor(args);
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(FixCommand, RepairsInPlaceKeepsPermissionsAndChecksAfterwards)
+{
+    writeBytes(m_dir.helpFile(), fixture("lf-only.txt"));
+    std::filesystem::permissions(m_dir.helpFile(), std::filesystem::perms(0640));
+    const RunResult result = fix();
+    const std::string file = m_dir.helpFile().string();
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out, file + ": changed 4 LF line end(s) to CR LF\n" + checkText(file, readBytes(m_dir.helpFile())));
+    EXPECT_EQ(readBytes(m_dir.helpFile()), repairLineEnds(fixture("lf-only.txt")).bytes);
+    EXPECT_EQ(std::filesystem::status(m_dir.helpFile()).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(m_dir.names(), std::vector<std::string>{"help.txt"});
+}
+
+TEST_F(FixCommand, ExitsWithTheCheckOfTheRepairedFile)
+{
+    writeBytes(m_dir.helpFile(), repairLineEnds(fixture("author/duplicate-heading.txt")).bytes);
+    struct stat before {};
+    ::stat(m_dir.helpFile().c_str(), &before);
+    const RunResult result = fix();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("nothing to change"), std::string::npos);
+    EXPECT_NE(result.out.find("[duplicate-heading]"), std::string::npos);
+    struct stat after {};
+    ::stat(m_dir.helpFile().c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "a file with nothing to change is not rewritten";
+}
+
+TEST_F(FixCommand, DryRunWritesNothing)
+{
+    writeBytes(m_dir.helpFile(), fixture("japanese-mixed-ends.txt"));
+    const RunResult result = fix({"--dry-run"});
+    const std::string file = m_dir.helpFile().string();
+    EXPECT_EQ(result.out.substr(0, result.out.find("\n", result.out.find("last line")) + 1),
+              file + ": would change 2 lone CR line end(s) to CR LF\n" + file +
+                  ": would end the last line with CR LF\n");
+    EXPECT_EQ(readBytes(m_dir.helpFile()), fixture("japanese-mixed-ends.txt"));
+}
+
+TEST_F(FixCommand, ReplacesASymbolicLinksTargetAndRefusesAReadOnlyFile)
+{
+    const std::filesystem::path target = m_dir.path() / "real.txt";
+    writeBytes(target, fixture("lf-only.txt"));
+    std::filesystem::create_symlink(target, m_dir.helpFile());
+    EXPECT_EQ(fix().status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(m_dir.helpFile()));
+    EXPECT_EQ(readBytes(target), repairLineEnds(fixture("lf-only.txt")).bytes);
+
+    std::filesystem::remove(m_dir.helpFile());
+    writeBytes(m_dir.helpFile(), fixture("lf-only.txt"));
+    std::filesystem::permissions(m_dir.helpFile(), std::filesystem::perms(0444));
+    const RunResult readOnly = fix();
+    EXPECT_EQ(readOnly.status, 2);
+    EXPECT_EQ(readOnly.err, "pallaview-author: " + m_dir.helpFile().string() + ": read-only; not written\n");
+    EXPECT_EQ(readBytes(m_dir.helpFile()), fixture("lf-only.txt"));
+}
+
+// Adding a CR byte to the two-byte line ends of UTF-16 would break the whole file.
+TEST_F(FixCommand, LeavesAFileInAnotherEncodingAlone)
+{
+    writeBytes(m_dir.helpFile(), fixture("author/utf16.txt"));
+    const RunResult result = fix();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("[other-encoding]"), std::string::npos);
+    EXPECT_EQ(readBytes(m_dir.helpFile()), fixture("author/utf16.txt"));
+}
+
+} // namespace
