@@ -7,12 +7,14 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev libxcb1-dev libx11-dev fonts-ipafont-gothic
     libgtest-dev libbenchmark-dev
+    libcli11-dev nlohmann-json3-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool openbox x11-utils imagemagick
     locales
 )
 if [[ "${1:-}" == "--runtime" ]]; then
-    packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-ipafont-gothic)
+    packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-ipafont-gothic
+              libcli11-dev nlohmann-json3-dev)
 fi
 
 missing=()
@@ -21,6 +23,10 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
+# The SARIF check runs on Node.js (tools/sarif-check); a Node.js from elsewhere that brings npm will do.
+if [[ "${1:-}" != "--runtime" ]] && ! { command -v node && command -v npm; } >/dev/null; then
+    missing+=(nodejs npm)
+fi
 sudo_cmd=()
 [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
 

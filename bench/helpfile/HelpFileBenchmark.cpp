@@ -2,7 +2,8 @@
 // same run: reading the file's bytes and decoding them (for a save: that plus writing the file
 // once, synced). Prints the ratios at the end; a pass should stay within 1.5x of its baseline
 // (2x for a save), and its time per MB should not grow with the file.
-#include "helpfile/Cp932Codec.h"
+#include "FastestRunReporter.h"
+#include "GeneratedHelpFile.h"
 #include "KeepingViewer.h"
 #include "helpfile/HelpFile.h"
 
@@ -22,42 +23,12 @@ namespace {
 
 using helpfile::HelpFileMode;
 
-constexpr int kTopics = 32767;
+using bench::generateHelpFile;
+using bench::kTopics;
+using bench::readAll;
+using bench::readAndDecode;
+
 constexpr int kSizesMb[] = {1, 16, 64};
-
-
-// About 40 characters a line: Japanese text (two bytes a character) mixed with ASCII.
-std::string bodyLine(int number)
-{
-    std::string line = "\x83\x77\x83\x8b\x83\x76\x82\xcc\x8e\x67\x82\xa2\x95\xfb\x81\x40" "line ";
-    line += std::to_string(number);
-    line += " of the topic text, with words.\r\n";
-    return line;
-}
-
-std::string generateHelpFile(size_t targetBytes)
-{
-    std::string file = "\x81\x9e" "1-12\r\n\x81\x9c\x83\x77\x83\x8b\x83\x76 Benchmark Guide\r\nIntroduction.\r\n";
-    file.reserve(targetBytes + 256);
-    int line = 0;
-    for (int topic = 0; topic < kTopics; ++topic) {
-        file += "\x81\xa1Topic ";
-        file += std::to_string(topic);
-        file += "\r\n";
-        const size_t topicEnd = targetBytes * static_cast<size_t>(topic + 1) / kTopics;
-        while (file.size() < topicEnd)
-            file += bodyLine(line++);
-    }
-    file += "\x81\x9e" "2-1\r\n\x81\x9e" "4- 1500\r\n\x81\x9e" "5- 600\r\n";
-    return file;
-}
-
-std::string readAll(const std::filesystem::path& path)
-{
-    std::string bytes(std::filesystem::file_size(path), '\0');
-    std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
 
 void writeSynced(const std::filesystem::path& path, const std::string& bytes)
 {
@@ -69,40 +40,17 @@ void writeSynced(const std::filesystem::path& path, const std::string& bytes)
         ::close(descriptor);
 }
 
-// The baseline: the least any pass must do, read every byte and decode it.
-std::u16string readAndDecode(const std::filesystem::path& path)
-{
-    const std::string bytes = readAll(path);
-    return helpfile::Cp932Codec::decode(bytes);
-}
-
 struct Measurement {
     std::string kind;
     int sizeMb;
 };
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public bench::FastestRunReporter {
 public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
-                continue;
-            // The fastest repetition: other work on a shared machine only ever adds time.
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            const auto [entry, added] = m_seconds.emplace(run.run_name.function_name, seconds);
-            if (!added)
-                entry->second = std::min(entry->second, seconds);
-        }
-    }
-
     void printSummary(const std::map<std::string, Measurement>& names) const
     {
         std::map<std::pair<std::string, int>, double> byKind;
-        for (const auto& [name, seconds] : m_seconds)
+        for (const auto& [name, seconds] : fastestSeconds())
             if (const auto found = names.find(name); found != names.end())
                 byKind[{found->second.kind, found->second.sizeMb}] = seconds;
         std::printf("\n%-13s %5s %10s %9s %12s %7s %7s\n", "pass", "MB", "ms", "ms/MB", "baseline ms", "ratio",
@@ -119,9 +67,6 @@ public:
             }
         }
     }
-
-private:
-    std::map<std::string, double> m_seconds;
 };
 
 class BenchFiles {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -69,6 +70,55 @@ TEST(Cp932Codec, EncodesPositionLinesAndRefusesWhatHasNoBytes)
     EXPECT_EQ(Cp932Codec::encode(u"◇5--150"), std::string("\x81\x9e" "5--150"));
     EXPECT_EQ(Cp932Codec::encode(u"😀"), std::nullopt);
     EXPECT_EQ(Cp932Codec::encode(u"\xDC80"), std::nullopt);
+}
+
+// decodeAt is the decoder's own step: walking a text with it gives decode's characters and byte counts.
+TEST(Cp932Codec, DecodeAtStepsThroughTheTextAsDecodeReadsIt)
+{
+    const std::string bytes = "a\x93\xfa\xb1\x81\x7f\x85\x40\xff\x81";
+    const std::u16string text = Cp932Codec::decode(bytes);
+    std::u16string stepped;
+    std::string lengths;
+    for (size_t at = 0; at < bytes.size();) {
+        const Cp932Codec::Character character = Cp932Codec::decodeAt(bytes, at);
+        stepped.push_back(character.unit);
+        lengths.push_back(static_cast<char>('0' + character.length));
+        at += character.length;
+    }
+    EXPECT_EQ(stepped, text);
+    EXPECT_EQ(lengths, "121111111");
+    EXPECT_TRUE(Cp932Codec::isUndecodable(text[3]));
+    EXPECT_FALSE(Cp932Codec::isUndecodable(text[4]));
+    EXPECT_TRUE(Cp932Codec::isLeadByte(0x81));
+    EXPECT_FALSE(Cp932Codec::isLeadByte(0xA0));
+    EXPECT_TRUE(Cp932Codec::isUserDefined(Cp932Codec::decode("\xf0\x40").front()));
+}
+
+struct ExactRow {
+    const char* name;
+    char16_t unit;
+    std::optional<std::string> bytes;
+};
+
+TEST(Cp932Codec, EncodesExactlyOnlyWhatDecodesBackToItself)
+{
+    const ExactRow rows[] = {
+        {"ASCII", u'A', "A"},
+        {"kanji", u'日', "\x93\xfa"},
+        {"half-width katakana", u'ｱ', "\xb1"},
+        {"NEC form chosen as the code page writes it", u'≒', "\x81\xe0"},
+        {"IBM form chosen as the code page writes it", u'ⅰ', "\xfa\x40"},
+        {"yen sign would come back as a backslash", u'¥', std::nullopt},
+        {"wave dash would come back as a full-width tilde", u'〜', std::nullopt},
+        {"a lone surrogate", u'\xD83D', std::nullopt},
+        {"an escaped bad byte", u'\xDC80', std::nullopt},
+    };
+    for (const ExactRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string out = "x";
+        EXPECT_EQ(Cp932Codec::encodeExact(row.unit, out), row.bytes.has_value());
+        EXPECT_EQ(out, "x" + row.bytes.value_or(""));
+    }
 }
 
 } // namespace
