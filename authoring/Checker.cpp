@@ -77,7 +77,10 @@ char16_t asciiDigitOf(char16_t unit)
 
 class FileChecker {
 public:
-    explicit FileChecker(std::string_view bytes) : m_bytes(bytes) {}
+    explicit FileChecker(std::string_view bytes)
+        : m_bytes(bytes)
+    {
+    }
 
     std::vector<Diagnostic> run()
     {
@@ -91,8 +94,8 @@ public:
         const bool judgeLines = hasCr || !hasLf;
         if (!judgeLines)
             report(RuleId::LfLineEnd, 0,
-                   "the file ends its lines with LF alone and holds no CR: the viewer reads it as one single line; "
-                   "\"pallaview-author fix\" ends its lines with CR LF");
+                "the file ends its lines with LF alone and holds no CR: the viewer reads it as one single line; "
+                "\"pallaview-author fix\" ends its lines with CR LF");
         walkLines(judgeLines, hasLf);
         if (judgeLines)
             checkStructure(m_builder.take());
@@ -129,9 +132,8 @@ private:
     // bytes walked again to find where each one starts.
     void checkCharacters(std::string_view raw, std::u16string_view line)
     {
-        const bool suspicious = std::any_of(line.begin(), line.end(), [](char16_t unit) {
-            return Cp932Codec::isUndecodable(unit) || Cp932Codec::isUserDefined(unit);
-        });
+        const bool suspicious = std::any_of(line.begin(), line.end(),
+            [](char16_t unit) { return Cp932Codec::isUndecodable(unit) || Cp932Codec::isUserDefined(unit); });
         if (!suspicious)
             return;
         for (std::size_t at = 0; at < raw.size();) {
@@ -141,9 +143,9 @@ private:
                 report(RuleId::InvalidByte, offset, describeInvalidByte(m_bytes, offset));
             else if (Cp932Codec::isUserDefined(character.unit))
                 report(RuleId::UserDefinedChar, offset,
-                       "user-defined character " + hexByte(static_cast<unsigned char>(raw[at])) +
-                           hexByte(static_cast<unsigned char>(raw[at + 1])) + " (" + codePointName(character.unit) +
-                           "): no font draws it");
+                    "user-defined character " + hexByte(static_cast<unsigned char>(raw[at]))
+                        + hexByte(static_cast<unsigned char>(raw[at + 1])) + " (" + codePointName(character.unit)
+                        + "): no font draws it");
             at += character.length;
         }
     }
@@ -152,8 +154,8 @@ private:
     {
         for (std::size_t at = raw.find('\n'); at != std::string_view::npos; at = raw.find('\n', at + 1))
             report(RuleId::StrayLf, offsetIn(m_bytes, raw) + at,
-                   "lone LF: the viewer does not end the line here, so this line and the next show as one; "
-                   "\"pallaview-author fix\" makes it CR LF");
+                "lone LF: the viewer does not end the line here, so this line and the next show as one; "
+                "\"pallaview-author fix\" makes it CR LF");
     }
 
     void checkLineStart(std::u16string_view line, std::size_t offset)
@@ -166,16 +168,16 @@ private:
         }
         if (line.front() == u'◯' || line.front() == u'〇') {
             report(RuleId::LookalikeMarker, offset,
-                   utf8Of(line.substr(0, 1)) + " (" + codePointName(line.front()) +
-                       ") is drawn like the heading marker ○ (U+25CB) but is not one: this line is text");
+                utf8Of(line.substr(0, 1)) + " (" + codePointName(line.front())
+                    + ") is drawn like the heading marker ○ (U+25CB) but is not one: this line is text");
             return;
         }
-        const std::size_t blanks = static_cast<std::size_t>(
-            std::find_if_not(line.begin(), line.end(), isBlank) - line.begin());
+        const std::size_t blanks
+            = static_cast<std::size_t>(std::find_if_not(line.begin(), line.end(), isBlank) - line.begin());
         if (blanks > 0 && blanks < line.size() && helpfile::isHeadingMarker(line[blanks]))
             report(RuleId::IndentedHeading, markerOffset(offset, blanks, line),
-                   "the heading marker " + utf8Of(line.substr(blanks, 1)) +
-                       " stands behind blanks: this line is text, not a heading");
+                "the heading marker " + utf8Of(line.substr(blanks, 1))
+                    + " stands behind blanks: this line is text, not a heading");
     }
 
     // Blanks are one byte (space, tab) or two (the ideographic space) in code page 932.
@@ -193,18 +195,18 @@ private:
             checkDirectiveValue(*directive, line, offset);
             return;
         }
-        if (line.size() >= 3 && (isAsciiDigit(line[1]) || isFullwidthDigit(line[1])) &&
-            (line[2] == u'-' || isDashLookalike(line[2]))) {
+        if (line.size() >= 3 && (isAsciiDigit(line[1]) || isFullwidthDigit(line[1]))
+            && (line[2] == u'-' || isDashLookalike(line[2]))) {
             std::u16string meant = u"◇";
             meant += asciiDigitOf(line[1]);
             meant += u'-';
             report(RuleId::FullwidthDirective, offset,
-                   quoted(line.substr(0, 3)) + " is no directive: its digit and hyphen must be ASCII (" +
-                       quoted(meant) + "), so the line sets nothing");
+                quoted(line.substr(0, 3)) + " is no directive: its digit and hyphen must be ASCII (" + quoted(meant)
+                    + "), so the line sets nothing");
             return;
         }
         report(RuleId::UnknownDirective, offset,
-               "a line that starts with ◇ is a directive line: it never shows in a topic and sets nothing here");
+            "a line that starts with ◇ is a directive line: it never shows in a topic and sets nothing here");
     }
 
     void checkDirectiveValue(const helpfile::Directive& directive, std::u16string_view line, std::size_t offset)
@@ -215,38 +217,36 @@ private:
         case u'1':
             if (!number || *number < kMinimumTextPoints || *number > kMaximumTextPoints)
                 report(RuleId::BadDirectiveValue, offset,
-                       name + " value " + quoted(directive.value) +
-                           " is not a number from 1 to 200: the text size stays as it was");
+                    name + " value " + quoted(directive.value)
+                        + " is not a number from 1 to 200: the text size stays as it was");
             break;
         case u'2':
             if (!number)
                 report(RuleId::BadDirectiveValue, offset,
-                       name + " value " + quoted(directive.value) + " is not a number: the viewer turns bold off");
+                    name + " value " + quoted(directive.value) + " is not a number: the viewer turns bold off");
             break;
         case u'4':
-        case u'5':
-            checkPositionLine(directive, name, number.has_value(), offset);
-            break;
+        case u'5': checkPositionLine(directive, name, number.has_value(), offset); break;
         default:
             report(RuleId::UnknownDirective, offset,
-                   name + (isReservedDigit(directive.digit) ? " is reserved" : " is no directive") +
-                       ": the line never shows in a topic and sets nothing");
+                name + (isReservedDigit(directive.digit) ? " is reserved" : " is no directive")
+                    + ": the line never shows in a topic and sets nothing");
             break;
         }
     }
 
-    void checkPositionLine(const helpfile::Directive& directive, const std::string& name, bool isNumber,
-                           std::size_t offset)
+    void checkPositionLine(
+        const helpfile::Directive& directive, const std::string& name, bool isNumber, std::size_t offset)
     {
         const char* edge = directive.digit == u'4' ? "left" : "top";
         if (isNumber)
             report(RuleId::PositionLines, offset,
-                   name + " holds the window's " + edge +
-                       " edge: the viewer rewrites this line each time it saves its position");
+                name + " holds the window's " + edge
+                    + " edge: the viewer rewrites this line each time it saves its position");
         else
             report(RuleId::BadDirectiveValue, offset,
-                   name + " value " + quoted(directive.value) + " is not a number: the window keeps its " + edge +
-                       " edge (the viewer rewrites the line when it saves its position)");
+                name + " value " + quoted(directive.value) + " is not a number: the window keeps its " + edge
+                    + " edge (the viewer rewrites the line when it saves its position)");
     }
 
     void checkStructure(const Document& document)
@@ -257,8 +257,8 @@ private:
         }
         if (document.headings.size() == 1) {
             report(RuleId::NoTopics, document.headings[0].byteOffset,
-                   "the title " + quoted(document.headings[0].text) +
-                       " has no topic after it: the viewer shows the whole file as text");
+                "the title " + quoted(document.headings[0].text)
+                    + " has no topic after it: the viewer shows the whole file as text");
             return;
         }
         const std::size_t listedEnd = document.listedTopics() + 1;
@@ -275,11 +275,11 @@ private:
             const Heading& first = document.headings[*topic.shadowedBy];
             const bool title = *topic.shadowedBy == 0;
             report(RuleId::DuplicateHeading, topic.byteOffset,
-                   "the topic " + quoted(topic.text) +
-                       (title ? " equals the title: selecting it opens the introduction"
-                              : " has the same heading as an earlier topic: selecting it opens that one") +
-                       ", so this topic can never be opened",
-                   {{first.byteOffset, title ? "the title" : "the first heading with this text"}});
+                "the topic " + quoted(topic.text)
+                    + (title ? " equals the title: selecting it opens the introduction"
+                             : " has the same heading as an earlier topic: selecting it opens that one")
+                    + ", so this topic can never be opened",
+                {{first.byteOffset, title ? "the title" : "the first heading with this text"}});
             return;
         }
         if (!topic.hasText)
@@ -291,9 +291,9 @@ private:
         const std::size_t unlisted = document.headings.size() - firstUnlisted;
         const Heading& first = document.headings[firstUnlisted];
         report(RuleId::TooManyTopics, first.byteOffset,
-               "the topic " + quoted(first.text) + " is the " + std::to_string(kMaxListedTopics + 1) +
-                   "th: the contents list holds " + std::to_string(kMaxListedTopics) + " topics, so this one and " +
-                   std::to_string(unlisted - 1) + " more are never listed");
+            "the topic " + quoted(first.text) + " is the " + std::to_string(kMaxListedTopics + 1)
+                + "th: the contents list holds " + std::to_string(kMaxListedTopics) + " topics, so this one and "
+                + std::to_string(unlisted - 1) + " more are never listed");
     }
 
     std::string_view m_bytes;
@@ -312,9 +312,9 @@ std::string describeInvalidByte(std::string_view bytes, std::size_t offset)
     if (!followed)
         return "lead byte " + hexByte(byte) + " ends the line without its trail byte: the viewer shows U+FFFD";
     const auto next = static_cast<unsigned char>(bytes[offset + 1]);
-    return "bytes " + hexByte(byte) + " " + hexByte(next) +
-           " are not a code page 932 character: the viewer shows U+FFFD for " + hexByte(byte) + " and reads " +
-           hexByte(next) + " on its own";
+    return "bytes " + hexByte(byte) + " " + hexByte(next)
+        + " are not a code page 932 character: the viewer shows U+FFFD for " + hexByte(byte) + " and reads "
+        + hexByte(next) + " on its own";
 }
 
 std::vector<Diagnostic> checkHelpFile(std::string_view bytes)

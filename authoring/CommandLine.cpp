@@ -25,8 +25,8 @@ namespace {
 
 const std::string kProgram = "pallaview-author";
 
-const std::map<std::string, ReportFormat> kReportFormats{
-    {"text", ReportFormat::Text}, {"json", ReportFormat::Json}, {"sarif", ReportFormat::Sarif}, {"github", ReportFormat::Github}};
+const std::map<std::string, ReportFormat> kReportFormats{{"text", ReportFormat::Text}, {"json", ReportFormat::Json},
+    {"sarif", ReportFormat::Sarif}, {"github", ReportFormat::Github}};
 const std::map<std::string, ColumnUnit> kColumnUnits{
     {"char", ColumnUnit::Char}, {"byte", ColumnUnit::Byte}, {"display", ColumnUnit::Display}};
 const std::map<std::string, Severity> kFailLevels{
@@ -47,7 +47,12 @@ struct Options {
 
 class Runner {
 public:
-    Runner(std::istream& in, std::ostream& out, std::ostream& err) : m_in(in), m_out(out), m_err(err) {}
+    Runner(std::istream& in, std::ostream& out, std::ostream& err)
+        : m_in(in)
+        , m_out(out)
+        , m_err(err)
+    {
+    }
 
     int check(const Options& options)
     {
@@ -98,17 +103,16 @@ public:
         if (options.inPlace && file == "-")
             return cannotRun("--in-place needs a file, not standard input");
         std::error_code error;
-        if (!options.inPlace && file != "-" && options.output != "-" &&
-            std::filesystem::equivalent(file, options.output, error))
+        if (!options.inPlace && file != "-" && options.output != "-"
+            && std::filesystem::equivalent(file, options.output, error))
             return cannotRun(options.output + " is the input file; give --in-place to convert it in place");
         std::optional<helpfile::HelpFileContents> contents = file == "-" ? readStandardInput() : read(file);
         if (!contents)
             return kExitCannotRun;
-        const Conversion conversion =
-            options.from.empty() ? convertToUtf8(contents->bytes) : convertFromUtf8(contents->bytes);
-        EditorPositions positions(conversion.input,
-                                  options.from.empty() ? TextEncoding::CodePage932 : TextEncoding::Utf8,
-                                  ColumnUnit::Char);
+        const Conversion conversion
+            = options.from.empty() ? convertToUtf8(contents->bytes) : convertFromUtf8(contents->bytes);
+        EditorPositions positions(
+            conversion.input, options.from.empty() ? TextEncoding::CodePage932 : TextEncoding::Utf8, ColumnUnit::Char);
         writeTextDiagnostics({file, placeDiagnostics(conversion.diagnostics, positions)}, m_err);
         if (!conversion.readsBack)
             return cannotRun(file + ": the converted text does not read back as the input; nothing written");

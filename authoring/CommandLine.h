@@ -6,7 +6,7 @@ namespace authoring {
 
 // Exit statuses of pallaview-author.
 enum ExitStatus : int {
-    kExitClean = 0,    // nothing at or above the fail level was found
+    kExitClean = 0, // nothing at or above the fail level was found
     kExitFindings = 1, // something was (or convert found what stops it)
     kExitCannotRun = 2 // no such file, unreadable, a bad option, a file that could not be written
 };

@@ -128,8 +128,8 @@ private:
         std::string bytes;
         Cp932Codec::encodeExact(form.codePage, bytes);
         report(RuleId::JisFormChar, offset,
-               shown(form.jis) + " is written as " + shown(form.codePage) + ", bytes " + hexBytes(bytes) +
-                   ", the code page 932 character drawn alike; every later one the same way");
+            shown(form.jis) + " is written as " + shown(form.codePage) + ", bytes " + hexBytes(bytes)
+                + ", the code page 932 character drawn alike; every later one the same way");
     }
 
     void report(RuleId rule, std::size_t offset, std::string message)

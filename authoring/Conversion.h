@@ -15,7 +15,7 @@ struct Conversion {
     std::optional<std::string> bytes;
     std::vector<Diagnostic> diagnostics;
     std::string_view input; // the input without a UTF-8 byte-order mark: where the offsets count
-    bool readsBack = true;  // false when the output did not decode back to the input's text
+    bool readsBack = true; // false when the output did not decode back to the input's text
 };
 
 // UTF-8 to code page 932 with CR LF after every line (one output line per input line, as an

@@ -16,19 +16,15 @@ std::size_t Document::listedTopics() const
 
 bool isBlankLine(std::u16string_view line)
 {
-    return std::all_of(line.begin(), line.end(),
-                       [](char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\u3000'; });
+    return std::all_of(
+        line.begin(), line.end(), [](char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\u3000'; });
 }
 
 void DocumentBuilder::addLine(std::u16string_view line, std::size_t byteOffset)
 {
     switch (helpfile::lineKind(line)) {
-    case helpfile::LineKind::Heading:
-        addHeading(line, byteOffset);
-        break;
-    case helpfile::LineKind::Directive:
-        applyDirective(line, byteOffset);
-        break;
+    case helpfile::LineKind::Heading: addHeading(line, byteOffset); break;
+    case helpfile::LineKind::Directive: applyDirective(line, byteOffset); break;
     case helpfile::LineKind::Text:
         if (!m_document.headings.empty()) {
             Heading& current = m_document.headings.back();
@@ -66,9 +62,7 @@ void DocumentBuilder::applyDirective(std::u16string_view line, std::size_t byteO
         if (number && *number >= kMinimumTextPoints && *number <= kMaximumTextPoints)
             settings.textSize = Setting<float>{*number, byteOffset};
         break;
-    case u'2':
-        settings.bold = Setting<bool>{number && *number != 0.0f, byteOffset};
-        break;
+    case u'2': settings.bold = Setting<bool>{number && *number != 0.0f, byteOffset}; break;
     case u'4':
         if (number)
             settings.left = Setting<float>{*number, byteOffset};
@@ -77,8 +71,7 @@ void DocumentBuilder::applyDirective(std::u16string_view line, std::size_t byteO
         if (number)
             settings.top = Setting<float>{*number, byteOffset};
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -20,14 +20,13 @@ inline constexpr float kMaximumTextPoints = 200.0f;
 struct Heading {
     std::u16string text;
     std::size_t byteOffset = 0;
-    std::size_t bodyLines = 0;              // the lines the viewer shows under it (directives left out)
-    bool hasText = false;                   // a body line with more than blanks
-    std::optional<std::size_t> shadowedBy;  // index of the first earlier heading with the same text
+    std::size_t bodyLines = 0; // the lines the viewer shows under it (directives left out)
+    bool hasText = false; // a body line with more than blanks
+    std::optional<std::size_t> shadowedBy; // index of the first earlier heading with the same text
 };
 
 // A value that a directive set, and the line whose byte offset set it last.
-template <typename Value>
-struct Setting {
+template <typename Value> struct Setting {
     Value value;
     std::size_t byteOffset;
 };

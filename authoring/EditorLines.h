@@ -11,13 +11,16 @@ namespace authoring {
 // any editor; what the viewer makes of the file is decided on its own lines (helpfile::LineSplitter).
 struct EditorLine {
     std::string_view text; // without the line end
-    std::string_view end;  // "\r\n", "\r", "\n", or empty for a last line without one
+    std::string_view end; // "\r\n", "\r", "\n", or empty for a last line without one
 };
 
 // Walks bytes by editor lines; a line end at the very end opens no further line.
 class EditorLineReader {
 public:
-    explicit EditorLineReader(std::string_view bytes) : m_rest(bytes) {}
+    explicit EditorLineReader(std::string_view bytes)
+        : m_rest(bytes)
+    {
+    }
 
     // Sets line to the next line; false when no line is left.
     bool next(EditorLine& line);
@@ -28,8 +31,8 @@ private:
 
 // How columns are counted.
 enum class ColumnUnit {
-    Char,   // one per character (a UTF-16 unit, or a code point of a UTF-8 file)
-    Byte,   // one per byte
+    Char, // one per character (a UTF-16 unit, or a code point of a UTF-8 file)
+    Byte, // one per byte
     Display // as wide as the character is drawn: code page 932 stores a wide character in two bytes
 };
 

@@ -75,14 +75,14 @@ std::optional<Diagnostic> encodingDiagnostic(std::string_view bytes)
 {
     if (const ByteOrderMark* mark = foreignMark(bytes))
         return Diagnostic{RuleId::OtherEncoding, 0,
-                          std::string("the file starts with a ") + mark->name +
-                              " byte-order mark: the viewer reads code page 932 and shows garbage; save it as code page 932",
-                          {}};
+            std::string("the file starts with a ") + mark->name
+                + " byte-order mark: the viewer reads code page 932 and shows garbage; save it as code page 932",
+            {}};
     if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size()))
         return Diagnostic{RuleId::OtherEncoding, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()),
-                          "NUL byte: a code page 932 text holds none, so the file is in another encoding or no text; "
-                          "the viewer shows garbage",
-                          {}};
+            "NUL byte: a code page 932 text holds none, so the file is in another encoding or no text; "
+            "the viewer shows garbage",
+            {}};
     if (isUtf8(bytes))
         return utf8Diagnostic(bytes.starts_with(kUtf8Mark));
     return std::nullopt;

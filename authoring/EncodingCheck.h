@@ -10,8 +10,8 @@ namespace authoring {
 // What the bytes of a file are, as far as the viewer's reading is concerned.
 enum class FileEncoding {
     CodePage932, // read as the viewer reads it; its bytes are judged one by one
-    Utf8,        // a UTF-8 byte-order mark, or multi-byte UTF-8 that is no sensible code page 932
-    Other        // a UTF-16 or UTF-32 byte-order mark, or NUL bytes
+    Utf8, // a UTF-8 byte-order mark, or multi-byte UTF-8 that is no sensible code page 932
+    Other // a UTF-16 or UTF-32 byte-order mark, or NUL bytes
 };
 
 // Returns the one diagnostic that a file in another encoding than code page 932 gets (utf8-file

@@ -27,7 +27,7 @@ std::optional<helpfile::HelpFileContents> readInputFile(const std::filesystem::p
 }
 
 bool replaceFile(const std::filesystem::path& path, const helpfile::FileIdentity& expected, std::string_view bytes,
-                 std::string& reason)
+    std::string& reason)
 {
     switch (helpfile::AtomicFileWriter::replace(path, expected, bytes)) {
     case helpfile::ReplaceResult::Replaced: return true;

@@ -16,7 +16,7 @@ std::optional<helpfile::HelpFileContents> readInputFile(const std::filesystem::p
 // step, permissions kept, a symbolic link's target replaced, a read-only file refused); on failure
 // the file is as it was, and reason says why.
 bool replaceFile(const std::filesystem::path& path, const helpfile::FileIdentity& expected, std::string_view bytes,
-                 std::string& reason);
+    std::string& reason);
 
 // Writes bytes to path: replaces an existing file as replaceFile does, or makes a new one.
 bool writeOutputFile(const std::filesystem::path& path, std::string_view bytes, std::string& reason);

@@ -9,9 +9,9 @@ namespace authoring {
 // What `fix` makes of a file: every line end CR LF, and nothing else changed.
 struct LineEndRepair {
     std::string bytes;
-    std::size_t lineFeeds = 0;       // LF alone, now CR LF
+    std::size_t lineFeeds = 0; // LF alone, now CR LF
     std::size_t carriageReturns = 0; // CR alone, now CR LF (the viewer already ended the line there)
-    bool endedLastLine = false;      // the last line had no line end and got CR LF
+    bool endedLastLine = false; // the last line had no line end and got CR LF
 
     bool changed() const { return lineFeeds > 0 || carriageReturns > 0 || endedLastLine; }
 };

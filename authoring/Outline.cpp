@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <type_traits>
 #include <ostream>
+#include <type_traits>
 
 namespace authoring {
 namespace {
@@ -69,12 +69,9 @@ public:
         outline["topics"] = json::array();
         for (std::size_t index = 1; index <= m_document.listedTopics(); ++index) {
             const Heading& topic = m_document.headings[index];
-            outline["topics"].push_back({{"index", index - 1},
-                                         {"text", utf8Of(topic.text)},
-                                         {"line", lineOf(index)},
-                                         {"bodyLines", topic.bodyLines},
-                                         {"canOpen", !topic.shadowedBy},
-                                         {"shadowedBy", topic.shadowedBy ? json(lineOf(*topic.shadowedBy)) : json()}});
+            outline["topics"].push_back({{"index", index - 1}, {"text", utf8Of(topic.text)}, {"line", lineOf(index)},
+                {"bodyLines", topic.bodyLines}, {"canOpen", !topic.shadowedBy},
+                {"shadowedBy", topic.shadowedBy ? json(lineOf(*topic.shadowedBy)) : json()}});
         }
         const DirectiveSettings& settings = m_document.settings;
         outline["textSize"] = settingJson(settings.textSize);
@@ -101,15 +98,19 @@ public:
     }
 
 private:
-    std::size_t lineOf(std::size_t headingIndex) { return m_positions.locate(m_document.headings[headingIndex].byteOffset).line; }
+    std::size_t lineOf(std::size_t headingIndex)
+    {
+        return m_positions.locate(m_document.headings[headingIndex].byteOffset).line;
+    }
 
     void writeTopicRow(std::size_t index, std::ostream& out)
     {
         const Heading& topic = m_document.headings[index];
-        const std::string opens = topic.shadowedBy ? "no (line " + std::to_string(lineOf(*topic.shadowedBy)) + ")" : "yes";
+        const std::string opens
+            = topic.shadowedBy ? "no (line " + std::to_string(lineOf(*topic.shadowedBy)) + ")" : "yes";
         char row[64];
-        std::snprintf(row, sizeof row, "%5zu %5zu %5zu  %-14s ", index - 1, lineOf(index), topic.bodyLines,
-                      opens.c_str());
+        std::snprintf(
+            row, sizeof row, "%5zu %5zu %5zu  %-14s ", index - 1, lineOf(index), topic.bodyLines, opens.c_str());
         out << row << utf8Of(topic.text) << '\n';
     }
 

@@ -52,8 +52,8 @@ std::string uriOf(const std::string& file)
     std::string uri;
     for (const char character : file) {
         const auto byte = static_cast<unsigned char>(character);
-        const bool keep = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-                          byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '/';
+        const bool keep = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9')
+            || byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '/';
         if (keep) {
             uri.push_back(character);
         } else {
@@ -68,8 +68,8 @@ std::string uriOf(const std::string& file)
 json sarifLocation(const std::string& uri, const Position& position)
 {
     return {{"physicalLocation",
-             {{"artifactLocation", {{"uri", uri}}},
-              {"region", {{"startLine", position.line}, {"startColumn", position.column}}}}}};
+        {{"artifactLocation", {{"uri", uri}}},
+            {"region", {{"startLine", position.line}, {"startColumn", position.column}}}}}};
 }
 
 std::string_view sarifLevel(Severity severity)
@@ -81,20 +81,17 @@ json sarifRules()
 {
     json list = json::array();
     for (const Rule& rule : rules())
-        list.push_back({{"id", rule.id},
-                        {"shortDescription", {{"text", rule.summary}}},
-                        {"defaultConfiguration", {{"level", sarifLevel(rule.severity)}}}});
+        list.push_back({{"id", rule.id}, {"shortDescription", {{"text", rule.summary}}},
+            {"defaultConfiguration", {{"level", sarifLevel(rule.severity)}}}});
     return list;
 }
 
 json sarifResult(const PlacedDiagnostic& diagnostic, const std::string& uri)
 {
     const Rule& rule = ruleOf(diagnostic.rule);
-    json result = {{"ruleId", rule.id},
-                   {"ruleIndex", ruleIndex(diagnostic.rule)},
-                   {"level", sarifLevel(rule.severity)},
-                   {"message", {{"text", diagnostic.message}}},
-                   {"locations", json::array({sarifLocation(uri, diagnostic.position)})}};
+    json result = {{"ruleId", rule.id}, {"ruleIndex", ruleIndex(diagnostic.rule)}, {"level", sarifLevel(rule.severity)},
+        {"message", {{"text", diagnostic.message}}},
+        {"locations", json::array({sarifLocation(uri, diagnostic.position)})}};
     if (!diagnostic.related.empty()) {
         json related = json::array();
         for (std::size_t i = 0; i < diagnostic.related.size(); ++i) {
@@ -114,15 +111,12 @@ void writeSarif(const std::vector<FileFindings>& files, const std::string& versi
     for (const FileFindings& findings : files)
         for (const PlacedDiagnostic& diagnostic : findings.diagnostics)
             results.push_back(sarifResult(diagnostic, uriOf(findings.file)));
-    const json driver = {{"name", "pallaview-author"},
-                         {"version", version},
-                         {"informationUri", "https://pallaview.org/"},
-                         {"rules", sarifRules()}};
-    const json log = {{"$schema", "https://json.schemastore.org/sarif-2.1.0.json"},
-                      {"version", "2.1.0"},
-                      {"runs", json::array({{{"tool", {{"driver", driver}}},
-                                             {"columnKind", "utf16CodeUnits"},
-                                             {"results", std::move(results)}}})}};
+    const json driver = {{"name", "pallaview-author"}, {"version", version},
+        {"informationUri", "https://pallaview.org/"}, {"rules", sarifRules()}};
+    const json log = {{"$schema", "https://json.schemastore.org/sarif-2.1.0.json"}, {"version", "2.1.0"},
+        {"runs",
+            json::array({{{"tool", {{"driver", driver}}}, {"columnKind", "utf16CodeUnits"},
+                {"results", std::move(results)}}})}};
     out << log.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
 }
 
@@ -168,8 +162,8 @@ void writeGithub(const std::vector<FileFindings>& files, std::ostream& out)
             out << "::" << githubCommand(rule.severity) << " file=" << githubEscaped(findings.file, true)
                 << ",line=" << diagnostic.position.line << ",col=" << diagnostic.position.column
                 << ",title=" << githubEscaped(rule.id, true) << "::"
-                << githubEscaped(diagnostic.message + relatedSuffix(diagnostic) + " [" + std::string(rule.id) + "]",
-                                 false)
+                << githubEscaped(
+                       diagnostic.message + relatedSuffix(diagnostic) + " [" + std::string(rule.id) + "]", false)
                 << '\n';
         }
     }
@@ -206,8 +200,8 @@ void writeTextDiagnostics(const FileFindings& findings, std::ostream& out)
     }
 }
 
-void writeReport(const std::vector<FileFindings>& files, ReportFormat format, const std::string& version,
-                 std::ostream& out)
+void writeReport(
+    const std::vector<FileFindings>& files, ReportFormat format, const std::string& version, std::ostream& out)
 {
     switch (format) {
     case ReportFormat::Text:

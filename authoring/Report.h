@@ -36,8 +36,8 @@ enum class ReportFormat { Text, Json, Sarif, Github };
 std::vector<PlacedDiagnostic> placeDiagnostics(const std::vector<Diagnostic>& diagnostics, EditorPositions& positions);
 
 // Writes the findings of every file in the chosen form; version goes into SARIF's tool entry.
-void writeReport(const std::vector<FileFindings>& files, ReportFormat format, const std::string& version,
-                 std::ostream& out);
+void writeReport(
+    const std::vector<FileFindings>& files, ReportFormat format, const std::string& version, std::ostream& out);
 
 // Writes one file's diagnostics as "FILE:LINE:COLUMN: SEVERITY: MESSAGE [RULE]" lines, each
 // related place on its own "note:" line after it.

@@ -3,6 +3,7 @@
 // fix nothing at all, and code page 932 -> UTF-8 -> code page 932 gives back the original bytes for
 // every file that can come back: readable, lines ended by CR LF, no user-defined character and no
 // character of two byte forms.
+#include "EditorLineModel.h"
 #include "authoring/Checker.h"
 #include "authoring/Conversion.h"
 #include "authoring/LineEndRepair.h"
@@ -30,37 +31,6 @@ void check(bool condition, const char* what)
     }
 }
 
-// The fuzzer's own model of an editor's lines.
-std::vector<std::string> editorLineTexts(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r' && bytes[i] != '\n') {
-            line += bytes[i];
-            continue;
-        }
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        lines.push_back(line);
-        line.clear();
-    }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
-}
-
-bool endsEveryLineWithCrLf(const std::string& bytes)
-{
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
-            return false;
-        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
-            return false;
-    }
-    return bytes.empty() || bytes.ends_with("\r\n");
-}
-
 // Every output form and column unit is rendered, one of each per input, chosen by its size.
 void checkFindings(const std::string& bytes)
 {
@@ -69,10 +39,10 @@ void checkFindings(const std::string& bytes)
         check(diagnostics[i].byteOffset <= bytes.size(), "a finding lies inside the file");
         check(i == 0 || diagnostics[i - 1].byteOffset <= diagnostics[i].byteOffset, "findings come in file order");
     }
-    const authoring::ColumnUnit units[] = {authoring::ColumnUnit::Char, authoring::ColumnUnit::Byte,
-                                           authoring::ColumnUnit::Display};
+    const authoring::ColumnUnit units[]
+        = {authoring::ColumnUnit::Char, authoring::ColumnUnit::Byte, authoring::ColumnUnit::Display};
     const authoring::ReportFormat formats[] = {authoring::ReportFormat::Text, authoring::ReportFormat::Json,
-                                               authoring::ReportFormat::Sarif, authoring::ReportFormat::Github};
+        authoring::ReportFormat::Sarif, authoring::ReportFormat::Github};
     authoring::EditorPositions positions(bytes, authoring::TextEncoding::CodePage932, units[bytes.size() % 3]);
     const std::vector<authoring::FileFindings> files{{"help.txt", authoring::placeDiagnostics(diagnostics, positions)}};
     std::ostringstream out;
@@ -105,8 +75,8 @@ bool comesBackWhole(const std::string& bytes)
 {
     for (size_t at = 0; at < bytes.size();) {
         const Cp932Codec::Character character = Cp932Codec::decodeAt(bytes, at);
-        if (Cp932Codec::isUndecodable(character.unit) || Cp932Codec::isUserDefined(character.unit) ||
-            libraryForm(character.unit) != bytes.substr(at, character.length))
+        if (Cp932Codec::isUndecodable(character.unit) || Cp932Codec::isUserDefined(character.unit)
+            || libraryForm(character.unit) != bytes.substr(at, character.length))
             return false;
         at += character.length;
     }
@@ -128,7 +98,7 @@ void checkConversions(const std::string& bytes)
     if (fromUtf8.bytes) {
         check(endsEveryLineWithCrLf(*fromUtf8.bytes), "code page 932 output ends every line with CR LF");
         check(editorLineTexts(*fromUtf8.bytes).size() == editorLineTexts(std::string(fromUtf8.input)).size(),
-              "one output line per input line");
+            "one output line per input line");
     }
 }
 

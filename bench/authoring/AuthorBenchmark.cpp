@@ -28,15 +28,15 @@ class RatioReporter : public bench::FastestRunReporter {
 public:
     void printSummary() const
     {
-        std::printf("\n%-6s %5s %10s %9s %12s %7s %7s\n", "pass", "MB", "ms", "ms/MB", "baseline ms", "ratio", "target");
+        std::printf(
+            "\n%-6s %5s %10s %9s %12s %7s %7s\n", "pass", "MB", "ms", "ms/MB", "baseline ms", "ratio", "target");
         for (const int size : kSizesMb) {
             const auto check = fastestSeconds().find(runName("Check", size));
             const auto baseline = fastestSeconds().find(runName("Baseline", size));
             if (check == fastestSeconds().end() || baseline == fastestSeconds().end())
                 continue; // left out by --benchmark_filter
             std::printf("%-6s %5d %10.2f %9.3f %12.2f %7.2f %7s\n", "check", size, check->second * 1e3,
-                        check->second * 1e3 / size, baseline->second * 1e3, check->second / baseline->second,
-                        "<= 1.5");
+                check->second * 1e3 / size, baseline->second * 1e3, check->second / baseline->second, "<= 1.5");
         }
     }
 };

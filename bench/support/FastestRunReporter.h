@@ -13,7 +13,10 @@ namespace bench {
 // repetition: other work on a shared machine only ever adds time.
 class FastestRunReporter : public benchmark::ConsoleReporter {
 public:
-    FastestRunReporter() : ConsoleReporter(OO_Tabular) {}
+    FastestRunReporter()
+        : ConsoleReporter(OO_Tabular)
+    {
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {

@@ -17,7 +17,8 @@ inline constexpr int kTopics = 32767;
 // About 40 characters a line: Japanese text (two bytes a character) mixed with ASCII.
 inline std::string bodyLine(int number)
 {
-    std::string line = "\x83\x77\x83\x8b\x83\x76\x82\xcc\x8e\x67\x82\xa2\x95\xfb\x81\x40" "line ";
+    std::string line = "\x83\x77\x83\x8b\x83\x76\x82\xcc\x8e\x67\x82\xa2\x95\xfb\x81\x40"
+                       "line ";
     line += std::to_string(number);
     line += " of the topic text, with words.\r\n";
     return line;
@@ -26,7 +27,8 @@ inline std::string bodyLine(int number)
 // A help file of about targetBytes: a title, kTopics topics of equal size, and the directives.
 inline std::string generateHelpFile(size_t targetBytes)
 {
-    std::string file = "\x81\x9e" "1-12\r\n\x81\x9c\x83\x77\x83\x8b\x83\x76 Benchmark Guide\r\nIntroduction.\r\n";
+    std::string file = "\x81\x9e"
+                       "1-12\r\n\x81\x9c\x83\x77\x83\x8b\x83\x76 Benchmark Guide\r\nIntroduction.\r\n";
     file.reserve(targetBytes + 256);
     int line = 0;
     for (int topic = 0; topic < kTopics; ++topic) {
@@ -37,7 +39,10 @@ inline std::string generateHelpFile(size_t targetBytes)
         while (file.size() < topicEnd)
             file += bodyLine(line++);
     }
-    file += "\x81\x9e" "2-1\r\n\x81\x9e" "4- 1500\r\n\x81\x9e" "5- 600\r\n";
+    file += "\x81\x9e"
+            "2-1\r\n\x81\x9e"
+            "4- 1500\r\n\x81\x9e"
+            "5- 600\r\n";
     return file;
 }
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 // The text output of check for bytes, with name standing for the file.
-inline std::string checkText(const std::string& name, const std::string& bytes,
-                             authoring::ColumnUnit unit = authoring::ColumnUnit::Char)
+inline std::string checkText(
+    const std::string& name, const std::string& bytes, authoring::ColumnUnit unit = authoring::ColumnUnit::Char)
 {
     authoring::EditorPositions positions(bytes, authoring::TextEncoding::CodePage932, unit);
     std::ostringstream out;
-    authoring::writeTextDiagnostics({name, authoring::placeDiagnostics(authoring::checkHelpFile(bytes), positions)},
-                                    out);
+    authoring::writeTextDiagnostics(
+        {name, authoring::placeDiagnostics(authoring::checkHelpFile(bytes), positions)}, out);
     return out.str();
 }
 

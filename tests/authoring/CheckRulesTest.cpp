@@ -23,66 +23,102 @@ TEST(CheckRules, EachFixtureGivesExactlyItsFindings)
 {
     const FixtureRow rows[] = {
         {"clean.txt",
-         "clean.txt:11:1: note: ◇4- holds the window's left edge: the viewer rewrites this line each time it saves its position [position-lines]\n"
-         "clean.txt:12:1: note: ◇5- holds the window's top edge: the viewer rewrites this line each time it saves its position [position-lines]\n"},
+            "clean.txt:11:1: note: ◇4- holds the window's left edge: the viewer rewrites this line each time it saves "
+            "its position [position-lines]\n"
+            "clean.txt:12:1: note: ◇5- holds the window's top edge: the viewer rewrites this line each time it saves "
+            "its position [position-lines]\n"},
         {"utf8-file.txt",
-         "utf8-file.txt:1:1: error: the file is UTF-8, not code page 932: the viewer reads code page 932 and shows garbage; convert it with \"pallaview-author convert --from utf-8 --in-place FILE\" [utf8-file]\n"},
+            "utf8-file.txt:1:1: error: the file is UTF-8, not code page 932: the viewer reads code page 932 and shows "
+            "garbage; convert it with \"pallaview-author convert --from utf-8 --in-place FILE\" [utf8-file]\n"},
         {"utf8-bom.txt",
-         "utf8-bom.txt:1:1: error: the file is UTF-8 (it starts with a UTF-8 byte-order mark): the viewer reads code page 932 and shows garbage; convert it with \"pallaview-author convert --from utf-8 --in-place FILE\" [utf8-file]\n"},
+            "utf8-bom.txt:1:1: error: the file is UTF-8 (it starts with a UTF-8 byte-order mark): the viewer reads "
+            "code page 932 and shows garbage; convert it with \"pallaview-author convert --from utf-8 --in-place "
+            "FILE\" [utf8-file]\n"},
         {"utf16.txt",
-         "utf16.txt:1:1: error: the file starts with a UTF-16 (little-endian) byte-order mark: the viewer reads code page 932 and shows garbage; save it as code page 932 [other-encoding]\n"},
+            "utf16.txt:1:1: error: the file starts with a UTF-16 (little-endian) byte-order mark: the viewer reads "
+            "code page 932 and shows garbage; save it as code page 932 [other-encoding]\n"},
         {"nul-byte.txt",
-         "nul-byte.txt:3:3: error: NUL byte: a code page 932 text holds none, so the file is in another encoding or no text; the viewer shows garbage [other-encoding]\n"},
+            "nul-byte.txt:3:3: error: NUL byte: a code page 932 text holds none, so the file is in another encoding or "
+            "no text; the viewer shows garbage [other-encoding]\n"},
         {"invalid-bytes.txt",
-         "invalid-bytes.txt:3:2: error: byte 80 is not code page 932: the viewer shows U+FFFD [invalid-byte]\n"
-         "invalid-bytes.txt:4:1: error: byte A0 is not code page 932: the viewer shows U+FFFD [invalid-byte]\n"
-         "invalid-bytes.txt:4:2: error: byte FD is not code page 932: the viewer shows U+FFFD [invalid-byte]\n"
-         "invalid-bytes.txt:4:3: error: byte FE is not code page 932: the viewer shows U+FFFD [invalid-byte]\n"
-         "invalid-bytes.txt:4:4: error: byte FF is not code page 932: the viewer shows U+FFFD [invalid-byte]\n"
-         "invalid-bytes.txt:5:3: error: bytes 81 20 are not a code page 932 character: the viewer shows U+FFFD for 81 and reads 20 on its own [invalid-byte]\n"
-         "invalid-bytes.txt:6:4: error: lead byte 81 ends the line without its trail byte: the viewer shows U+FFFD [invalid-byte]\n"
-         "invalid-bytes.txt:7:1: error: bytes 85 40 are not a code page 932 character: the viewer shows U+FFFD for 85 and reads 40 on its own [invalid-byte]\n"},
+            "invalid-bytes.txt:3:2: error: byte 80 is not code page 932: the viewer shows U+FFFD [invalid-byte]\n"
+            "invalid-bytes.txt:4:1: error: byte A0 is not code page 932: the viewer shows U+FFFD [invalid-byte]\n"
+            "invalid-bytes.txt:4:2: error: byte FD is not code page 932: the viewer shows U+FFFD [invalid-byte]\n"
+            "invalid-bytes.txt:4:3: error: byte FE is not code page 932: the viewer shows U+FFFD [invalid-byte]\n"
+            "invalid-bytes.txt:4:4: error: byte FF is not code page 932: the viewer shows U+FFFD [invalid-byte]\n"
+            "invalid-bytes.txt:5:3: error: bytes 81 20 are not a code page 932 character: the viewer shows U+FFFD for "
+            "81 and reads 20 on its own [invalid-byte]\n"
+            "invalid-bytes.txt:6:4: error: lead byte 81 ends the line without its trail byte: the viewer shows U+FFFD "
+            "[invalid-byte]\n"
+            "invalid-bytes.txt:7:1: error: bytes 85 40 are not a code page 932 character: the viewer shows U+FFFD for "
+            "85 and reads 40 on its own [invalid-byte]\n"},
         {"user-defined.txt",
-         "user-defined.txt:3:3: warning: user-defined character F040 (U+E000): no font draws it [user-defined-char]\n"},
+            "user-defined.txt:3:3: warning: user-defined character F040 (U+E000): no font draws it "
+            "[user-defined-char]\n"},
         {"lf-only.txt",
-         "lf-only.txt:1:1: error: the file ends its lines with LF alone and holds no CR: the viewer reads it as one single line; \"pallaview-author fix\" ends its lines with CR LF [lf-line-end]\n"},
+            "lf-only.txt:1:1: error: the file ends its lines with LF alone and holds no CR: the viewer reads it as one "
+            "single line; \"pallaview-author fix\" ends its lines with CR LF [lf-line-end]\n"},
         {"stray-lf.txt",
-         "stray-lf.txt:3:4: warning: lone LF: the viewer does not end the line here, so this line and the next show as one; \"pallaview-author fix\" makes it CR LF [stray-lf]\n"},
+            "stray-lf.txt:3:4: warning: lone LF: the viewer does not end the line here, so this line and the next show "
+            "as one; \"pallaview-author fix\" makes it CR LF [stray-lf]\n"},
         {"no-title.txt",
-         "no-title.txt:1:1: warning: no heading line: the viewer shows the whole file as text, without contents [no-title]\n"},
+            "no-title.txt:1:1: warning: no heading line: the viewer shows the whole file as text, without contents "
+            "[no-title]\n"},
         {"no-topics.txt",
-         "no-topics.txt:1:1: warning: the title \"●Guide\" has no topic after it: the viewer shows the whole file as text [no-topics]\n"},
+            "no-topics.txt:1:1: warning: the title \"●Guide\" has no topic after it: the viewer shows the whole file "
+            "as text [no-topics]\n"},
         {"duplicate-heading.txt",
-         "duplicate-heading.txt:7:1: error: the topic \"■Same\" has the same heading as an earlier topic: selecting it opens that one, so this topic can never be opened [duplicate-heading]\n"
-         "duplicate-heading.txt:3:1: note: the first heading with this text\n"
-         "duplicate-heading.txt:9:1: error: the topic \"●Guide\" equals the title: selecting it opens the introduction, so this topic can never be opened [duplicate-heading]\n"
-         "duplicate-heading.txt:1:1: note: the title\n"},
+            "duplicate-heading.txt:7:1: error: the topic \"■Same\" has the same heading as an earlier topic: selecting "
+            "it opens that one, so this topic can never be opened [duplicate-heading]\n"
+            "duplicate-heading.txt:3:1: note: the first heading with this text\n"
+            "duplicate-heading.txt:9:1: error: the topic \"●Guide\" equals the title: selecting it opens the "
+            "introduction, so this topic can never be opened [duplicate-heading]\n"
+            "duplicate-heading.txt:1:1: note: the title\n"},
         {"empty-topic.txt", "empty-topic.txt:2:1: warning: the topic \"■Empty\" has no text [empty-topic]\n"},
         {"directives.txt",
-         "directives.txt:4:1: warning: ◇1- value \"12pt\" is not a number from 1 to 200: the text size stays as it was [bad-directive-value]\n"
-         "directives.txt:5:1: warning: ◇1- value \"300\" is not a number from 1 to 200: the text size stays as it was [bad-directive-value]\n"
-         "directives.txt:7:1: warning: ◇2- value \"bold\" is not a number: the viewer turns bold off [bad-directive-value]\n"
-         "directives.txt:8:1: warning: ◇4- value \"abc\" is not a number: the window keeps its left edge (the viewer rewrites the line when it saves its position) [bad-directive-value]\n"
-         "directives.txt:9:1: note: ◇3- is reserved: the line never shows in a topic and sets nothing [unknown-directive]\n"
-         "directives.txt:10:1: note: ◇9- is no directive: the line never shows in a topic and sets nothing [unknown-directive]\n"
-         "directives.txt:11:1: note: a line that starts with ◇ is a directive line: it never shows in a topic and sets nothing here [unknown-directive]\n"
-         "directives.txt:12:1: warning: \"◇１-\" is no directive: its digit and hyphen must be ASCII (\"◇1-\"), so the line sets nothing [fullwidth-directive]\n"
-         "directives.txt:13:1: warning: \"◇1－\" is no directive: its digit and hyphen must be ASCII (\"◇1-\"), so the line sets nothing [fullwidth-directive]\n"
-         "directives.txt:14:1: warning: \"◇１－\" is no directive: its digit and hyphen must be ASCII (\"◇1-\"), so the line sets nothing [fullwidth-directive]\n"
-         "directives.txt:15:1: note: ◇4- holds the window's left edge: the viewer rewrites this line each time it saves its position [position-lines]\n"
-         "directives.txt:16:1: note: ◇5- holds the window's top edge: the viewer rewrites this line each time it saves its position [position-lines]\n"},
+            "directives.txt:4:1: warning: ◇1- value \"12pt\" is not a number from 1 to 200: the text size stays as it "
+            "was [bad-directive-value]\n"
+            "directives.txt:5:1: warning: ◇1- value \"300\" is not a number from 1 to 200: the text size stays as it "
+            "was [bad-directive-value]\n"
+            "directives.txt:7:1: warning: ◇2- value \"bold\" is not a number: the viewer turns bold off "
+            "[bad-directive-value]\n"
+            "directives.txt:8:1: warning: ◇4- value \"abc\" is not a number: the window keeps its left edge (the "
+            "viewer rewrites the line when it saves its position) [bad-directive-value]\n"
+            "directives.txt:9:1: note: ◇3- is reserved: the line never shows in a topic and sets nothing "
+            "[unknown-directive]\n"
+            "directives.txt:10:1: note: ◇9- is no directive: the line never shows in a topic and sets nothing "
+            "[unknown-directive]\n"
+            "directives.txt:11:1: note: a line that starts with ◇ is a directive line: it never shows in a topic and "
+            "sets nothing here [unknown-directive]\n"
+            "directives.txt:12:1: warning: \"◇１-\" is no directive: its digit and hyphen must be ASCII (\"◇1-\"), so "
+            "the line sets nothing [fullwidth-directive]\n"
+            "directives.txt:13:1: warning: \"◇1－\" is no directive: its digit and hyphen must be ASCII (\"◇1-\"), so "
+            "the line sets nothing [fullwidth-directive]\n"
+            "directives.txt:14:1: warning: \"◇１－\" is no directive: its digit and hyphen must be ASCII (\"◇1-\"), so "
+            "the line sets nothing [fullwidth-directive]\n"
+            "directives.txt:15:1: note: ◇4- holds the window's left edge: the viewer rewrites this line each time it "
+            "saves its position [position-lines]\n"
+            "directives.txt:16:1: note: ◇5- holds the window's top edge: the viewer rewrites this line each time it "
+            "saves its position [position-lines]\n"},
         {"markers.txt",
-         "markers.txt:3:2: note: the heading marker ● stands behind blanks: this line is text, not a heading [indented-heading]\n"
-         "markers.txt:4:2: note: the heading marker ■ stands behind blanks: this line is text, not a heading [indented-heading]\n"
-         "markers.txt:5:1: warning: ◯ (U+25EF) is drawn like the heading marker ○ (U+25CB) but is not one: this line is text [lookalike-marker]\n"
-         "markers.txt:6:1: warning: 〇 (U+3007) is drawn like the heading marker ○ (U+25CB) but is not one: this line is text [lookalike-marker]\n"},
+            "markers.txt:3:2: note: the heading marker ● stands behind blanks: this line is text, not a heading "
+            "[indented-heading]\n"
+            "markers.txt:4:2: note: the heading marker ■ stands behind blanks: this line is text, not a heading "
+            "[indented-heading]\n"
+            "markers.txt:5:1: warning: ◯ (U+25EF) is drawn like the heading marker ○ (U+25CB) but is not one: this "
+            "line is text [lookalike-marker]\n"
+            "markers.txt:6:1: warning: 〇 (U+3007) is drawn like the heading marker ○ (U+25CB) but is not one: this "
+            "line is text [lookalike-marker]\n"},
         {"several.txt",
-         "several.txt:2:1: warning: the topic \"■A\" has no text [empty-topic]\n"
-         "several.txt:3:1: warning: ◇1- value \"big\" is not a number from 1 to 200: the text size stays as it was [bad-directive-value]\n"
-         "several.txt:4:1: error: the topic \"■A\" has the same heading as an earlier topic: selecting it opens that one, so this topic can never be opened [duplicate-heading]\n"
-         "several.txt:2:1: note: the first heading with this text\n"
-         "several.txt:6:1: warning: ◯ (U+25EF) is drawn like the heading marker ○ (U+25CB) but is not one: this line is text [lookalike-marker]\n"
-         "several.txt:7:4: error: byte FF is not code page 932: the viewer shows U+FFFD [invalid-byte]\n"},
+            "several.txt:2:1: warning: the topic \"■A\" has no text [empty-topic]\n"
+            "several.txt:3:1: warning: ◇1- value \"big\" is not a number from 1 to 200: the text size stays as it was "
+            "[bad-directive-value]\n"
+            "several.txt:4:1: error: the topic \"■A\" has the same heading as an earlier topic: selecting it opens "
+            "that one, so this topic can never be opened [duplicate-heading]\n"
+            "several.txt:2:1: note: the first heading with this text\n"
+            "several.txt:6:1: warning: ◯ (U+25EF) is drawn like the heading marker ○ (U+25CB) but is not one: this "
+            "line is text [lookalike-marker]\n"
+            "several.txt:7:4: error: byte FF is not code page 932: the viewer shows U+FFFD [invalid-byte]\n"},
     };
     for (const FixtureRow& row : rows) {
         SCOPED_TRACE(row.file);
@@ -96,8 +132,8 @@ TEST(CheckRules, TooManyTopicsIsReportedOnceAtTheFirstUnlistedTopic)
     for (int topic = 0; topic < 32767 + 3; ++topic)
         bytes += CP932_BLACK_SQUARE "T" + std::to_string(topic) + "\r\ntext\r\n";
     EXPECT_EQ(checkText("many.txt", bytes),
-              "many.txt:65536:1: error: the topic \"■T32767\" is the 32768th: the contents list holds 32767 topics, so "
-              "this one and 2 more are never listed [too-many-topics]\n");
+        "many.txt:65536:1: error: the topic \"■T32767\" is the 32768th: the contents list holds 32767 topics, so "
+        "this one and 2 more are never listed [too-many-topics]\n");
 }
 
 struct ColumnRow {
@@ -109,7 +145,8 @@ struct ColumnRow {
 TEST(CheckRules, ColumnsCountCharactersBytesOrDisplayCells)
 {
     const std::string bytes = CP932_BLACK_CIRCLE "G\r\n" CP932_BLACK_SQUARE "T\r\n\x93\xfa\x96\x7b\t>\xff\r\n";
-    const ColumnRow rows[] = {{ColumnUnit::Char, "t:3:5:"}, {ColumnUnit::Byte, "t:3:7:"}, {ColumnUnit::Display, "t:3:7:"}};
+    const ColumnRow rows[]
+        = {{ColumnUnit::Char, "t:3:5:"}, {ColumnUnit::Byte, "t:3:7:"}, {ColumnUnit::Display, "t:3:7:"}};
     for (const ColumnRow& row : rows) {
         SCOPED_TRACE(row.expectedPlace);
         EXPECT_TRUE(checkText("t", bytes, row.unit).starts_with(row.expectedPlace));
@@ -121,15 +158,15 @@ TEST(CheckRules, LinesAreCountedAsAnEditorCountsThem)
 {
     const std::string bytes = CP932_BLACK_CIRCLE "G\r" CP932_BLACK_SQUARE "T\r\nx\ny\r\xff\r\n";
     EXPECT_EQ(checkText("t", bytes),
-              "t:3:2: warning: lone LF: the viewer does not end the line here, so this line and the next show as one; "
-              "\"pallaview-author fix\" makes it CR LF [stray-lf]\n"
-              "t:5:1: error: byte FF is not code page 932: the viewer shows U+FFFD [invalid-byte]\n");
+        "t:3:2: warning: lone LF: the viewer does not end the line here, so this line and the next show as one; "
+        "\"pallaview-author fix\" makes it CR LF [stray-lf]\n"
+        "t:5:1: error: byte FF is not code page 932: the viewer shows U+FFFD [invalid-byte]\n");
 }
 
 TEST(CheckRules, JsonCarriesPlacesOffsetsAndRelatedPlaces)
 {
-    const RunResult result = runAuthor(
-        {"check", "--format=json", std::string(PALLAVIEW_TEST_DATA_DIR) + "/author/duplicate-heading.txt"});
+    const RunResult result
+        = runAuthor({"check", "--format=json", std::string(PALLAVIEW_TEST_DATA_DIR) + "/author/duplicate-heading.txt"});
     ASSERT_EQ(result.status, 1) << result.err;
     const nlohmann::json report = nlohmann::json::parse(result.out);
     const nlohmann::json& first = report["files"][0]["diagnostics"][0];
@@ -151,8 +188,10 @@ TEST(CheckRules, GithubFormatWritesWorkflowCommandsAndASummary)
     std::istringstream lines(result.out);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line, "::notice file=" + file + ",line=3,col=2,title=indented-heading::the heading marker ● stands "
-                                             "behind blanks: this line is text, not a heading [indented-heading]");
+    EXPECT_EQ(line,
+        "::notice file=" + file
+            + ",line=3,col=2,title=indented-heading::the heading marker ● stands "
+              "behind blanks: this line is text, not a heading [indented-heading]");
     std::string last;
     while (std::getline(lines, line))
         last = line;
@@ -161,8 +200,8 @@ TEST(CheckRules, GithubFormatWritesWorkflowCommandsAndASummary)
 
 TEST(CheckRules, SarifListsEveryRuleAndPointsResultsAtThem)
 {
-    const RunResult result =
-        runAuthor({"check", "--format=sarif", std::string(PALLAVIEW_TEST_DATA_DIR) + "/author/several.txt"});
+    const RunResult result
+        = runAuthor({"check", "--format=sarif", std::string(PALLAVIEW_TEST_DATA_DIR) + "/author/several.txt"});
     const nlohmann::json log = nlohmann::json::parse(result.out);
     const nlohmann::json& run = log["runs"][0];
     ASSERT_EQ(run["tool"]["driver"]["rules"].size(), authoring::rules().size());

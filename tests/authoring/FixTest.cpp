@@ -1,4 +1,5 @@
 #include "AuthorTestSupport.h"
+#include "EditorLineModel.h"
 #include "TestFiles.h"
 
 #include "authoring/LineEndRepair.h"
@@ -12,38 +13,6 @@
 namespace {
 
 using authoring::repairLineEnds;
-
-// The test's own model of an editor's lines: the text between line ends, a line end at the very
-// end opening no further line.
-std::vector<std::string> editorLineTexts(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r' && bytes[i] != '\n') {
-            line += bytes[i];
-            continue;
-        }
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        lines.push_back(line);
-        line.clear();
-    }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
-}
-
-bool everyLineEndIsCrLf(const std::string& bytes)
-{
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
-            return false;
-        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
-            return false;
-    }
-    return bytes.empty() || bytes.ends_with("\r\n");
-}
 
 struct RepairRow {
     const char* name;
@@ -70,7 +39,7 @@ TEST(Fix, KeepsEveryByteButLineEndsAndASecondFixChangesNothing)
         SCOPED_TRACE(row.name);
         const authoring::LineEndRepair repair = repairLineEnds(row.bytes);
         EXPECT_EQ(editorLineTexts(repair.bytes), editorLineTexts(row.bytes));
-        EXPECT_TRUE(everyLineEndIsCrLf(repair.bytes));
+        EXPECT_TRUE(endsEveryLineWithCrLf(repair.bytes));
         EXPECT_EQ(repair.lineFeeds, row.lineFeeds);
         EXPECT_EQ(repair.carriageReturns, row.carriageReturns);
         EXPECT_EQ(repair.endedLastLine, row.endedLastLine);
@@ -100,7 +69,8 @@ TEST_F(FixCommand, RepairsInPlaceKeepsPermissionsAndChecksAfterwards)
     const RunResult result = fix();
     const std::string file = m_dir.helpFile().string();
     EXPECT_EQ(result.status, 0) << result.out;
-    EXPECT_EQ(result.out, file + ": changed 4 LF line end(s) to CR LF\n" + checkText(file, readBytes(m_dir.helpFile())));
+    EXPECT_EQ(
+        result.out, file + ": changed 4 LF line end(s) to CR LF\n" + checkText(file, readBytes(m_dir.helpFile())));
     EXPECT_EQ(readBytes(m_dir.helpFile()), repairLineEnds(fixture("lf-only.txt")).bytes);
     EXPECT_EQ(std::filesystem::status(m_dir.helpFile()).permissions(), std::filesystem::perms(0640));
     EXPECT_EQ(m_dir.names(), std::vector<std::string>{"help.txt"});
@@ -109,13 +79,13 @@ TEST_F(FixCommand, RepairsInPlaceKeepsPermissionsAndChecksAfterwards)
 TEST_F(FixCommand, ExitsWithTheCheckOfTheRepairedFile)
 {
     writeBytes(m_dir.helpFile(), repairLineEnds(fixture("author/duplicate-heading.txt")).bytes);
-    struct stat before {};
+    struct stat before { };
     ::stat(m_dir.helpFile().c_str(), &before);
     const RunResult result = fix();
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("nothing to change"), std::string::npos);
     EXPECT_NE(result.out.find("[duplicate-heading]"), std::string::npos);
-    struct stat after {};
+    struct stat after { };
     ::stat(m_dir.helpFile().c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino) << "a file with nothing to change is not rewritten";
 }
@@ -126,8 +96,7 @@ TEST_F(FixCommand, DryRunWritesNothing)
     const RunResult result = fix({"--dry-run"});
     const std::string file = m_dir.helpFile().string();
     EXPECT_EQ(result.out.substr(0, result.out.find("\n", result.out.find("last line")) + 1),
-              file + ": would change 2 lone CR line end(s) to CR LF\n" + file +
-                  ": would end the last line with CR LF\n");
+        file + ": would change 2 lone CR line end(s) to CR LF\n" + file + ": would end the last line with CR LF\n");
     EXPECT_EQ(readBytes(m_dir.helpFile()), fixture("japanese-mixed-ends.txt"));
 }
 

@@ -98,7 +98,8 @@ TEST(OutlineAgreement, ListAndOpeningAgreeWithTheViewersPasses)
         ASSERT_EQ(outline["topics"].size(), contents.entries.size());
         EXPECT_EQ(outline["title"]["text"], authoring::utf8Of(contents.title));
 
-        authoring::EditorPositions positions(row.bytes, authoring::TextEncoding::CodePage932, authoring::ColumnUnit::Char);
+        authoring::EditorPositions positions(
+            row.bytes, authoring::TextEncoding::CodePage932, authoring::ColumnUnit::Char);
         const authoring::Document document = authoring::readDocument(row.bytes);
         for (size_t index = 0; index < contents.entries.size(); ++index) {
             const nlohmann::json& topic = outline["topics"][index];
