@@ -15,7 +15,7 @@
 namespace authoring {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // Whole numbers with their digits, others by the shortest text that reads back as the same float
 // ("1500", "11.25").

@@ -8,7 +8,7 @@
 namespace authoring {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 std::string relatedSuffix(const PlacedDiagnostic& diagnostic)
 {
