@@ -58,9 +58,8 @@ void checkFix(const std::string& bytes)
     check(again.bytes == repair.bytes && !again.changed(), "a second fix changes nothing");
 }
 
-// The form that the C library's own encoder writes for a character (not the converter's table),
-// remembered: opening the encoder for every character would slow the fuzzer to a crawl.
-const std::optional<std::string>& libraryForm(char16_t unit)
+// The form that the code page writes for a character, remembered per character.
+const std::optional<std::string>& writtenForm(char16_t unit)
 {
     static std::unordered_map<char16_t, std::optional<std::string>> forms;
     const auto found = forms.find(unit);
@@ -69,14 +68,14 @@ const std::optional<std::string>& libraryForm(char16_t unit)
     return forms.emplace(unit, Cp932Codec::encode(std::u16string(1, unit))).first->second;
 }
 
-// Readable, no user-defined character, and every character's bytes are the form that code page
-// 932 writes for it.
+// Readable, no user-defined character, and every character's bytes are the form that the code page
+// writes for it: a character with two forms (the NEC and IBM copies) comes back in the other one.
 bool comesBackWhole(const std::string& bytes)
 {
     for (size_t at = 0; at < bytes.size();) {
         const Cp932Codec::Character character = Cp932Codec::decodeAt(bytes, at);
         if (Cp932Codec::isUndecodable(character.unit) || Cp932Codec::isUserDefined(character.unit)
-            || libraryForm(character.unit) != bytes.substr(at, character.length))
+            || writtenForm(character.unit) != bytes.substr(at, character.length))
             return false;
         at += character.length;
     }

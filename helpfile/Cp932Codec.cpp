@@ -78,8 +78,8 @@ bool Cp932Codec::isLeadByte(unsigned char byte)
 Cp932Codec::Character Cp932Codec::decodeAt(std::string_view bytes, size_t at)
 {
     size_t used = 0;
-    const char16_t unit =
-        decodeCharacter(reinterpret_cast<const unsigned char*>(bytes.data()) + at, bytes.size() - at, used);
+    const char16_t unit
+        = decodeCharacter(reinterpret_cast<const unsigned char*>(bytes.data()) + at, bytes.size() - at, used);
     return {unit, static_cast<std::uint8_t>(used)};
 }
 
