@@ -3,11 +3,11 @@
 #include "authoring/Checker.h"
 #include "authoring/Conversion.h"
 #include "authoring/Document.h"
-#include "authoring/EncodingCheck.h"
 #include "authoring/FileAccess.h"
 #include "authoring/LineEndRepair.h"
 #include "authoring/Outline.h"
 #include "authoring/Report.h"
+#include "helpfile/ForeignText.h"
 
 #include <CLI/CLI.hpp>
 
@@ -84,14 +84,22 @@ public:
         if (!contents)
             return kExitCannotRun;
         const LineEndRepair repair = repairLineEnds(contents->bytes);
-        const bool writable = fileEncodingAllowsFix(file, contents->bytes);
-        describeRepair(file, repair, options.dryRun || !writable);
-        if (writable && repair.changed() && !options.dryRun) {
+        const bool repairable = isRepairable(file, contents->bytes);
+        describeRepair(file, repair, options.dryRun || !repairable);
+        std::string result = repairable ? repair.bytes : contents->bytes;
+        if (repairable && repair.changed() && !options.dryRun) {
+            // Built from what the file holds at the swap, so another program's edit is repaired too.
+            const auto build = [&result](std::string_view source, std::string& bytes) {
+                if (helpfile::foreignSignOf(source) != helpfile::ForeignSign::None)
+                    return false;
+                bytes = result = repairLineEnds(source).bytes;
+                return true;
+            };
             std::string reason;
-            if (!replaceFile(file, contents->identity, repair.bytes, reason))
+            if (!replaceFile(file, std::move(*contents), build,
+                    "changed meanwhile into no code page 932 text; not written", reason))
                 return cannotRun(file + ": " + reason);
         }
-        const std::string& result = writable ? repair.bytes : contents->bytes;
         return reportCheck(file, result, options);
     }
 
@@ -118,7 +126,7 @@ public:
             return cannotRun(file + ": the converted text does not read back as the input; nothing written");
         if (!conversion.bytes)
             return kExitFindings;
-        return writeConversion(*conversion.bytes, options, contents->identity);
+        return writeConversion(*conversion.bytes, options, std::move(*contents));
     }
 
     int outline(const Options& options)
@@ -158,12 +166,13 @@ private:
         return contents;
     }
 
-    // Line ends of a UTF-16 or UTF-32 file are two or four bytes wide: adding one CR would break it.
-    bool fileEncodingAllowsFix(const std::string& file, std::string_view bytes)
+    // Line ends of a UTF-16 or UTF-32 file are two or four bytes wide: adding one CR would break
+    // it. The viewer's save never rewrites a file with a byte-order mark or NUL bytes, nor does fix.
+    bool isRepairable(const std::string& file, std::string_view bytes)
     {
-        if (fileEncoding(bytes) != FileEncoding::Other)
+        if (helpfile::foreignSignOf(bytes) == helpfile::ForeignSign::None)
             return true;
-        m_out << file << ": not changed: the file is not in code page 932, and its line ends cannot be told apart\n";
+        m_out << file << ": not changed: a file with a byte-order mark or NUL bytes is no code page 932 text\n";
         return false;
     }
 
@@ -188,11 +197,20 @@ private:
         return reachesLevel(diagnostics, kFailLevels.at(options.failLevel)) ? kExitFindings : kExitClean;
     }
 
-    int writeConversion(const std::string& bytes, const Options& options, const helpfile::FileIdentity& read)
+    int writeConversion(const std::string& bytes, const Options& options, helpfile::HelpFileContents read)
     {
         std::string reason;
         if (options.inPlace) {
-            if (!replaceFile(options.files.front(), read, bytes, reason))
+            // Converted again from what the file holds at the swap, should another program change it.
+            const bool fromUtf8 = !options.from.empty();
+            const auto build = [fromUtf8](std::string_view source, std::string& converted) {
+                std::optional<std::string> result = (fromUtf8 ? convertFromUtf8(source) : convertToUtf8(source)).bytes;
+                if (result)
+                    converted = std::move(*result);
+                return result.has_value();
+            };
+            if (!replaceFile(options.files.front(), std::move(read), build,
+                    "changed meanwhile into text that cannot be converted; not written", reason))
                 return cannotRun(options.files.front() + ": " + reason);
         } else if (options.output == "-") {
             m_out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

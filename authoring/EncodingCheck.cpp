@@ -2,6 +2,7 @@
 
 #include "authoring/Utf8.h"
 #include "helpfile/Cp932Codec.h"
+#include "helpfile/ForeignText.h"
 
 #include <array>
 #include <cstring>
@@ -50,42 +51,57 @@ bool readsAsSensibleCodePage932(std::string_view bytes)
 
 Diagnostic utf8Diagnostic(bool withMark)
 {
-    std::string message = withMark ? "the file is UTF-8 (it starts with a UTF-8 byte-order mark)"
-                                   : "the file is UTF-8, not code page 932";
-    message += ": the viewer reads code page 932 and shows garbage; convert it with "
+    std::string message = withMark ? "the file is UTF-8 (it starts with a UTF-8 byte-order mark): the viewer reads "
+                                     "code page 932, shows garbage and never saves its position into it"
+                                   : "the file is UTF-8, not code page 932: the viewer reads code page 932 and shows "
+                                     "garbage";
+    message += "; convert it with "
                "\"pallaview-author convert --from utf-8 --in-place FILE\"";
     return {RuleId::Utf8File, 0, std::move(message), {}};
 }
 
-bool isUtf8(std::string_view bytes)
+bool isUtf8WithoutMark(std::string_view bytes)
 {
-    return bytes.starts_with(kUtf8Mark) || (isMultiByteUtf8(bytes) && !readsAsSensibleCodePage932(bytes));
+    return isMultiByteUtf8(bytes) && !readsAsSensibleCodePage932(bytes);
+}
+
+std::string markMessage(const char* name)
+{
+    return std::string("the file starts with a ") + name
+        + " byte-order mark: the viewer reads code page 932, shows garbage and never saves its position into "
+          "it; save it as code page 932";
 }
 
 } // namespace
 
+// The viewer's own signs of a file in another encoding decide (helpfile::foreignSignOf); the
+// marks are named here only to say which one it is.
 FileEncoding fileEncoding(std::string_view bytes)
 {
-    if (foreignMark(bytes) || std::memchr(bytes.data(), '\0', bytes.size()))
-        return FileEncoding::Other;
-    return isUtf8(bytes) ? FileEncoding::Utf8 : FileEncoding::CodePage932;
+    switch (helpfile::foreignSignOf(bytes)) {
+    case helpfile::ForeignSign::ByteOrderMark:
+        return bytes.starts_with(kUtf8Mark) ? FileEncoding::Utf8 : FileEncoding::Other;
+    case helpfile::ForeignSign::NulByte: return FileEncoding::Other;
+    case helpfile::ForeignSign::None: break;
+    }
+    return isUtf8WithoutMark(bytes) ? FileEncoding::Utf8 : FileEncoding::CodePage932;
 }
 
 std::optional<Diagnostic> encodingDiagnostic(std::string_view bytes)
 {
+    switch (fileEncoding(bytes)) {
+    case FileEncoding::Utf8: return utf8Diagnostic(bytes.starts_with(kUtf8Mark));
+    case FileEncoding::CodePage932: return std::nullopt;
+    case FileEncoding::Other: break;
+    }
     if (const ByteOrderMark* mark = foreignMark(bytes))
-        return Diagnostic{RuleId::OtherEncoding, 0,
-            std::string("the file starts with a ") + mark->name
-                + " byte-order mark: the viewer reads code page 932 and shows garbage; save it as code page 932",
-            {}};
-    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size()))
-        return Diagnostic{RuleId::OtherEncoding, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()),
-            "NUL byte: a code page 932 text holds none, so the file is in another encoding or no text; "
-            "the viewer shows garbage",
-            {}};
-    if (isUtf8(bytes))
-        return utf8Diagnostic(bytes.starts_with(kUtf8Mark));
-    return std::nullopt;
+        return Diagnostic{RuleId::OtherEncoding, 0, markMessage(mark->name), {}};
+    const auto nul = static_cast<std::size_t>(
+        static_cast<const char*>(std::memchr(bytes.data(), '\0', bytes.size())) - bytes.data());
+    return Diagnostic{RuleId::OtherEncoding, nul,
+        "NUL byte: a code page 932 text holds none, so the file is in another encoding or no text; the viewer "
+        "shows garbage and never saves its position into it",
+        {}};
 }
 
 } // namespace authoring

@@ -1,10 +1,24 @@
 #include "authoring/FileAccess.h"
 
-#include "helpfile/AtomicFileWriter.h"
-
 #include <fstream>
 
 namespace authoring {
+namespace {
+
+bool succeeded(helpfile::ReplaceResult result, std::string& reason)
+{
+    switch (result) {
+    case helpfile::ReplaceResult::Replaced: return true;
+    case helpfile::ReplaceResult::Declined: break; // the caller knows why its build refused
+    case helpfile::ReplaceResult::LeftToOthers: reason = "other programs kept changing it; not written"; break;
+    case helpfile::ReplaceResult::Gone: reason = "disappeared meanwhile; not written"; break;
+    case helpfile::ReplaceResult::NotWritable: reason = "read-only; not written"; break;
+    case helpfile::ReplaceResult::Failed: reason = "could not be replaced; left as it was"; break;
+    }
+    return false;
+}
+
+} // namespace
 
 std::optional<helpfile::HelpFileContents> readInputFile(const std::filesystem::path& path, std::string& reason)
 {
@@ -26,16 +40,13 @@ std::optional<helpfile::HelpFileContents> readInputFile(const std::filesystem::p
     return contents;
 }
 
-bool replaceFile(const std::filesystem::path& path, const helpfile::FileIdentity& expected, std::string_view bytes,
-    std::string& reason)
+bool replaceFile(const std::filesystem::path& path, helpfile::HelpFileContents contents,
+    const helpfile::AtomicFileWriter::Build& build, const std::string& declined, std::string& reason)
 {
-    switch (helpfile::AtomicFileWriter::replace(path, expected, bytes)) {
-    case helpfile::ReplaceResult::Replaced: return true;
-    case helpfile::ReplaceResult::SourceChanged: reason = "changed by another program meanwhile; not written"; break;
-    case helpfile::ReplaceResult::NotWritable: reason = "read-only; not written"; break;
-    case helpfile::ReplaceResult::Failed: reason = "could not be replaced; left as it was"; break;
-    }
-    return false;
+    reason = declined;
+    return succeeded(helpfile::AtomicFileWriter::replaceKeepingOtherWrites(
+                         path, std::move(*contents.file), std::move(contents.bytes), build),
+        reason);
 }
 
 // A new file starts empty, so that the one way of writing, the atomic replacement, makes its
@@ -48,8 +59,7 @@ bool writeOutputFile(const std::filesystem::path& path, std::string_view bytes, 
         reason = "cannot be created";
         return false;
     }
-    const std::optional<helpfile::HelpFileContents> current = readInputFile(path, reason);
-    if (current && replaceFile(path, current->identity, bytes, reason))
+    if (succeeded(helpfile::AtomicFileWriter::replace(path, bytes), reason))
         return true;
     if (!existed)
         std::filesystem::remove(path, error);

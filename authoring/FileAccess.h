@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helpfile/AtomicFileWriter.h"
 #include "helpfile/HelpFileReader.h"
 
 #include <filesystem>
@@ -9,16 +10,18 @@
 
 namespace authoring {
 
-// Reads a whole file; on failure returns nothing and sets reason to one line ("no such file").
+// Reads a whole file and keeps it open for a later replacement; on failure returns nothing and
+// sets reason to one line ("no such file").
 std::optional<helpfile::HelpFileContents> readInputFile(const std::filesystem::path& path, std::string& reason);
 
-// Replaces the file that was read as expected by bytes the way the viewer's save does (in one
-// step, permissions kept, a symbolic link's target replaced, a read-only file refused); on failure
-// the file is as it was, and reason says why.
-bool replaceFile(const std::filesystem::path& path, const helpfile::FileIdentity& expected, std::string_view bytes,
-    std::string& reason);
+// Replaces the file that contents were read from by build(its content) the way the viewer's save
+// does: in one step, permissions kept, a symbolic link's target replaced, a read-only file
+// refused, and what another program writes meanwhile built in rather than lost. On failure the
+// file is as it was, and reason says why (declined when build refused the content it was given).
+bool replaceFile(const std::filesystem::path& path, helpfile::HelpFileContents contents,
+    const helpfile::AtomicFileWriter::Build& build, const std::string& declined, std::string& reason);
 
-// Writes bytes to path: replaces an existing file as replaceFile does, or makes a new one.
+// Writes bytes to path: replaces an existing file in one step, or makes a new one.
 bool writeOutputFile(const std::filesystem::path& path, std::string_view bytes, std::string& reason);
 
 } // namespace authoring

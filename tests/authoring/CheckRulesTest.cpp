@@ -32,14 +32,15 @@ TEST(CheckRules, EachFixtureGivesExactlyItsFindings)
             "garbage; convert it with \"pallaview-author convert --from utf-8 --in-place FILE\" [utf8-file]\n"},
         {"utf8-bom.txt",
             "utf8-bom.txt:1:1: error: the file is UTF-8 (it starts with a UTF-8 byte-order mark): the viewer reads "
-            "code page 932 and shows garbage; convert it with \"pallaview-author convert --from utf-8 --in-place "
-            "FILE\" [utf8-file]\n"},
+            "code page 932, shows garbage and never saves its position into it; convert it with \"pallaview-author "
+            "convert --from utf-8 --in-place FILE\" [utf8-file]\n"},
         {"utf16.txt",
             "utf16.txt:1:1: error: the file starts with a UTF-16 (little-endian) byte-order mark: the viewer reads "
-            "code page 932 and shows garbage; save it as code page 932 [other-encoding]\n"},
+            "code page 932, shows garbage and never saves its position into it; save it as code page 932 "
+            "[other-encoding]\n"},
         {"nul-byte.txt",
             "nul-byte.txt:3:3: error: NUL byte: a code page 932 text holds none, so the file is in another encoding or "
-            "no text; the viewer shows garbage [other-encoding]\n"},
+            "no text; the viewer shows garbage and never saves its position into it [other-encoding]\n"},
         {"invalid-bytes.txt",
             "invalid-bytes.txt:3:2: error: byte 80 is not code page 932: the viewer shows U+FFFD [invalid-byte]\n"
             "invalid-bytes.txt:4:1: error: byte A0 is not code page 932: the viewer shows U+FFFD [invalid-byte]\n"
