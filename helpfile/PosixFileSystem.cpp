@@ -68,11 +68,16 @@ bool userMayWrite(const std::filesystem::path& target, const struct stat& status
     return (status.st_mode & S_IWUSR) != 0 && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-// Owner first: changing the owner may clear set-user-ID bits that the mode then restores.
+// Owner first: changing the owner may clear set-user-ID bits that the mode then restores. A saver
+// who is not the owner cannot keep the owner, but a member of the file's group keeps the group,
+// so that the other members may still write the file.
 bool copyOwnerAndMode(int descriptor, const struct stat& status)
 {
-    if (::fchown(descriptor, status.st_uid, status.st_gid) != 0 && errno != EPERM)
-        return false;
+    if (::fchown(descriptor, status.st_uid, status.st_gid) != 0) {
+        if (errno != EPERM)
+            return false;
+        [[maybe_unused]] const int kept = ::fchown(descriptor, static_cast<uid_t>(-1), status.st_gid);
+    }
     return ::fchmod(descriptor, status.st_mode & 07777) == 0;
 }
 

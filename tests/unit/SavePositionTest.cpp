@@ -2,6 +2,7 @@
 
 #include "FakeViewer.h"
 #include "TestFiles.h"
+#include "UnprivilegedUser.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,32 @@ TEST(SavePosition, KeepsOwnerAndGroupWhenAllowed)
     EXPECT_EQ(status.st_uid, 65534u);
     EXPECT_EQ(status.st_gid, 65534u);
     EXPECT_EQ(readBytes(dir.helpFile()), fixture("sample-saved-1500-600.txt"));
+}
+
+// A group-writable file saved by a member of its group who is not its owner: the owner becomes
+// the saver, but the group stays, so the other members may still write the file.
+TEST(SavePosition, KeepsTheGroupWhenOnlyTheOwnerCannotBeKept)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may make a file of another owner and group";
+    constexpr gid_t sharedGroup = 4242; // neither root's nor the saver's own group
+    TempDir dir;
+    writeBytes(dir.helpFile(), fixture("sample.txt"));
+    ASSERT_EQ(::chown(dir.helpFile().c_str(), 0, sharedGroup), 0);
+    std::filesystem::permissions(dir.helpFile(), std::filesystem::perms(0664));
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0777));
+    {
+        UnprivilegedUser member(sharedGroup);
+        if (!member.ok())
+            GTEST_SKIP() << "cannot run as an unprivileged member of a group";
+        saveAt(dir, 1500, 600);
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(dir.helpFile().c_str(), &status), 0);
+    EXPECT_EQ(readBytes(dir.helpFile()), fixture("sample-saved-1500-600.txt"));
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_gid, sharedGroup);
+    EXPECT_EQ(status.st_mode & 07777, 0664u);
 }
 
 } // namespace
