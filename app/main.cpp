@@ -1,4 +1,5 @@
 #include "viewer/Form1.h"
+#include "window/HeldKeys.h"
 #include "window/Program.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false); // the viewer's windows decide when the program ends
     window::Program::closeWindowsOnTermination();
+    window::Program::useJapaneseToolkitTexts();
+    window::reportHeldKeysAsRepeatedPresses();
 
     const std::filesystem::path directory = QCoreApplication::applicationDirPath().toStdString();
     Form1 viewer(directory);

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev libxcb1-dev libx11-dev fonts-ipafont-gothic
+    libxcb-xkb-dev qt6-translations-l10n
     libgtest-dev libbenchmark-dev
     libcli11-dev nlohmann-json3-dev
     clang libclang-rt-14-dev
@@ -14,7 +15,7 @@ packages=(
 )
 if [[ "${1:-}" == "--runtime" ]]; then
     packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-ipafont-gothic
-              libcli11-dev nlohmann-json3-dev)
+              libcli11-dev nlohmann-json3-dev libxcb-xkb-dev qt6-translations-l10n)
 fi
 
 missing=()

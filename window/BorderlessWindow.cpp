@@ -24,19 +24,48 @@ BorderlessWindow::BorderlessWindow(Taskbar taskbar, const QSize& size)
 
 void BorderlessWindow::setVisible(bool visible)
 {
+    if (visible && !m_shownBefore) {
+        m_shownBefore = true;
+        placeBeforeFirstShow();
+    }
     if (visible && !isVisible() && m_taskbar == Taskbar::Hidden)
         leaveOutOfTaskbar(*this);
     QWidget::setVisible(visible);
 }
 
+// A window that was never moved is shown where the system places it (a window manager places it;
+// bare X leaves it where it was made). With one axis asked for, the other is the system's: the
+// asked one follows once the window stands where it was placed, that is when it is first exposed.
+void BorderlessWindow::placeBeforeFirstShow()
+{
+    if (m_askedLeft && m_askedTop) {
+        move(*m_askedLeft, *m_askedTop);
+        m_askedLeft.reset();
+        m_askedTop.reset();
+    } else if (m_askedLeft || m_askedTop) {
+        m_awaitingPlacement = true;
+        create();
+        windowHandle()->installEventFilter(this);
+    }
+}
+
+void BorderlessWindow::placeAskedAxis()
+{
+    m_awaitingPlacement = false;
+    windowHandle()->removeEventFilter(this);
+    move(m_askedLeft.value_or(pos().x()), m_askedTop.value_or(pos().y()));
+    m_askedLeft.reset();
+    m_askedTop.reset();
+}
+
 double BorderlessWindow::leftTwips() const
 {
-    return twipsFromPixels(pos().x());
+    return twipsFromPixels(m_askedLeft.value_or(pos().x()));
 }
 
 double BorderlessWindow::topTwips() const
 {
-    return twipsFromPixels(pos().y());
+    return twipsFromPixels(m_askedTop.value_or(pos().y()));
 }
 
 bool BorderlessWindow::setLeftTwips(double twips)
@@ -44,7 +73,10 @@ bool BorderlessWindow::setLeftTwips(double twips)
     const std::optional<int> pixels = placeablePixels(twips);
     if (!pixels)
         return false;
-    move(*pixels, pos().y());
+    if (!m_shownBefore || m_awaitingPlacement)
+        m_askedLeft = pixels;
+    else
+        move(*pixels, pos().y());
     return true;
 }
 
@@ -53,20 +85,20 @@ bool BorderlessWindow::setTopTwips(double twips)
     const std::optional<int> pixels = placeablePixels(twips);
     if (!pixels)
         return false;
-    move(pos().x(), *pixels);
+    if (!m_shownBefore || m_awaitingPlacement)
+        m_askedTop = pixels;
+    else
+        move(pos().x(), *pixels);
     return true;
 }
 
+// Changing the widget's flags would make a new native window, shown again and placed anew.
 void BorderlessWindow::makeTopmost()
 {
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        return;
-    const bool wasVisible = isVisible();
-    const QPoint place = pos();
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    move(place);
-    if (wasVisible)
-        show(); // changing the flags of a shown window hides it
+    const Qt::WindowFlags flags = windowFlags() | Qt::WindowStaysOnTopHint;
+    overrideWindowFlags(flags);
+    if (QWindow* handle = windowHandle())
+        handle->setFlags(flags);
 }
 
 void BorderlessWindow::beginInteractiveMove()
@@ -106,6 +138,9 @@ void BorderlessWindow::mouseReleaseEvent(QMouseEvent* event)
 
 bool BorderlessWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_awaitingPlacement && watched == windowHandle() && event->type() == QEvent::Expose
+        && windowHandle()->isExposed())
+        placeAskedAxis();
     if (m_manualMove) {
         if (event->type() == QEvent::MouseMove) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -149,9 +184,12 @@ void BorderlessWindow::closeEvent(QCloseEvent* event)
 {
     if (m_manualMove)
         endManualMove();
+    const bool hadKeyboard = isActiveWindow();
     unload();
     event->accept();
     Program::endWhenNoWindowOpen();
+    if (hadKeyboard)
+        Program::activateShownWindow();
 }
 
 } // namespace window

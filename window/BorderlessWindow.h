@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <optional>
+
 namespace window {
 
 // A top-level window without border or title bar whose whole surface is its picture: it can be
@@ -19,11 +21,14 @@ public:
 
     double leftTwips() const;
     double topTwips() const;
-    // False, and the window stays, when the platform cannot place the coordinate.
+    // False, and the window stays, when the platform cannot place the coordinate. Before the
+    // window is first shown the coordinate waits for the show; an axis that was never set is
+    // left to the system (the window manager's placement).
     bool setLeftTwips(double twips);
     bool setTopTwips(double twips);
 
-    // Keeps the window above all ordinary windows, without moving or resizing it.
+    // Keeps the window above all ordinary windows: a state for the system, which neither moves
+    // nor resizes the window nor counts as a position chosen for it.
     void makeTopmost();
     // Starts the interactive move: the window follows the pointer until the left button is up.
     void beginInteractiveMove();
@@ -50,8 +55,15 @@ protected:
 
 private:
     void endManualMove();
+    void placeBeforeFirstShow();
+    void placeAskedAxis();
 
     Taskbar m_taskbar;
+    bool m_shownBefore = false;
+    // Asked for before the first show, in pixels; an axis not asked for stays with the system.
+    std::optional<int> m_askedLeft;
+    std::optional<int> m_askedTop;
+    bool m_awaitingPlacement = false;
     bool m_manualMove = false;
     QPoint m_pointerOffset;
 };

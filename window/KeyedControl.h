@@ -17,7 +17,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (!m_keys.press(*event))
+        if (!m_keys.press(*event) && !ignoresKey(*event))
             Control::keyPressEvent(event);
         event->accept();
     }
@@ -28,6 +28,9 @@ protected:
             Control::keyReleaseEvent(event);
         event->accept();
     }
+
+    // A key that the control, unlike the toolkit's own one, has no ordinary handling for.
+    virtual bool ignoresKey([[maybe_unused]] const QKeyEvent& event) const { return false; }
 
 private:
     KeyHandlers m_keys;

@@ -152,6 +152,15 @@ bool ListBox::event(QEvent* event)
     return KeyedControl<QListView>::event(event);
 }
 
+// The toolkit's single selection lets Ctrl+click and Ctrl+Space deselect the selected entry.
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    const QItemSelectionModel::SelectionFlags command = KeyedControl<QListView>::selectionCommand(index, event);
+    if (command.testAnyFlags(QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
 void ListBox::mouseReleaseEvent(QMouseEvent* event)
 {
     KeyedControl<QListView>::mouseReleaseEvent(event);

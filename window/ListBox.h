@@ -11,7 +11,8 @@ namespace window {
 class ListEntries;
 
 // A single-column, single-selection list whose entries keep the exact text written to them.
-// Entries appended in one go reach the view together, so a long list costs one layout.
+// Entries appended in one go reach the view together, so a long list costs one layout. Once an
+// entry is selected, one always is: neither the mouse nor the keys deselect it.
 class ListBox : public KeyedControl<QListView> {
     Q_OBJECT
 public:
@@ -37,6 +38,7 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
 
 private:
     int rowHeight() const;

@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLibraryInfo>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -29,23 +32,35 @@ void Program::choosePlatform()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// The interrupted code may be about to read errno, which a failed write would change.
 static void onTerminationSignal(int)
 {
+    const int interruptedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
+    errno = interruptedErrno;
+}
+
+static QList<QWidget*> shownWindows()
+{
+    QList<QWidget*> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<BorderlessWindow*>(widget) && widget->isVisible())
+            shown.append(widget);
+    }
+    return shown;
 }
 
 static void closeAllWindows()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<BorderlessWindow*>(widget) && widget->isVisible())
-            widget->close();
-    }
+    for (QWidget* window : shownWindows())
+        window->close();
 }
 
+// Close-on-exec: a program started from here (the browser of the About link) holds no end of it.
 void Program::closeWindowsOnTermination()
 {
-    if (terminationPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, terminationPipe) != 0)
+    if (terminationPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, &instance());
     connect(notifier, &QSocketNotifier::activated, &instance(), [] {
@@ -62,13 +77,20 @@ void Program::closeWindowsOnTermination()
         ::sigaction(signal, &action, nullptr);
 }
 
+void Program::useJapaneseToolkitTexts()
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    const QString name = QStringLiteral("qtbase_ja");
+    if (translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || translator->load(name, QCoreApplication::applicationDirPath() + QStringLiteral("/translations")))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 bool Program::anyWindowOpen()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<BorderlessWindow*>(widget) && widget->isVisible())
-            return true;
-    }
-    return false;
+    return !shownWindows().isEmpty();
 }
 
 void Program::endWhenNoWindowOpen()
@@ -76,6 +98,17 @@ void Program::endWhenNoWindowOpen()
     QTimer::singleShot(0, &instance(), [] {
         if (!anyWindowOpen())
             instance().finish();
+    });
+}
+
+void Program::activateShownWindow()
+{
+    QTimer::singleShot(0, &instance(), [] {
+        const QWidget* active = QApplication::activeWindow();
+        const QList<QWidget*> shown = shownWindows();
+        if ((active && active->isVisible()) || shown.isEmpty())
+            return;
+        shown.first()->activateWindow();
     });
 }
 

@@ -18,8 +18,14 @@ public:
     // A desktop that ends the program (SIGTERM, SIGHUP, SIGINT) closes its windows the ordinary
     // way, so each one's unload runs.
     static void closeWindowsOnTermination();
+    // The toolkit's own texts (the menus of the text and of a scroll bar) in Japanese, like every
+    // other word of the windows; they stay as they are where its translations are not installed.
+    static void useJapaneseToolkitTexts();
     // Ends the program once none of its windows is open (checked after the current event).
     static void endWhenNoWindowOpen();
+    // After the window that had the keyboard closed, a window of ours that is still shown gets it,
+    // as a desktop does (checked after the current event; another program's window keeps it).
+    static void activateShownWindow();
     // Closes every window and ends the program at once.
     static void end();
     // Opens an address with the system's handler; the result is not reported.

@@ -4,6 +4,7 @@
 #include "window/MouseButton.h"
 #include "window/Text.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -184,11 +185,34 @@ void TextBox::showEvent(QShowEvent* event)
     QPlainTextEdit::showEvent(event);
 }
 
+// The mouse-up handler runs first, so that a focus it gives elsewhere is where the keys return
+// when the menu closes.
 void TextBox::mouseReleaseEvent(QMouseEvent* event)
 {
     QPlainTextEdit::mouseReleaseEvent(event);
     event->accept();
     emit mouseUp(mouseButtonCode(event->button()));
+    if (event->button() == Qt::RightButton) {
+        QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, event->position().toPoint(),
+            event->globalPosition().toPoint(), event->modifiers());
+        QPlainTextEdit::contextMenuEvent(&menuRequest);
+    }
+}
+
+// The toolkit asks for the menu at the right press (on X11) or release; the release opens it
+// (above), so the press leaves the release to the text instead of the menu taking it.
+void TextBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (event->reason() == QContextMenuEvent::Mouse)
+        event->accept();
+    else
+        QPlainTextEdit::contextMenuEvent(event);
+}
+
+// The toolkit's read-only text pages on Space and Shift+Space; the text box has no binding for it.
+bool TextBox::ignoresKey(const QKeyEvent& event) const
+{
+    return event.key() == Qt::Key_Space;
 }
 
 // The wheel does not move the view itself: it asks for a scroll by whole lines, which the

@@ -12,10 +12,11 @@
 namespace window {
 
 // A read-only multi-line text box without scroll bars that gives back exactly the text written
-// to it. The caret, selection and copy work as usual. Writing is cheap: the text is laid out only
-// when it is shown or scrolled, so a text that is replaced at once costs no layout. Qt gets the
-// text in paragraphs of bounded length (see TextPieces), the first screenful at once and the
-// rest in slices between other events, so no text of any length stalls the window.
+// to it. The caret, selection and copy work as usual; Space does nothing, and a right release
+// reports its mouse-up before the text's menu (Copy, Select All) opens. Writing is cheap: the text
+// is laid out only when it is shown or scrolled, so a text that is replaced at once costs no
+// layout. Qt gets the text in paragraphs of bounded length (see TextPieces), the first screenful
+// at once and the rest in slices between other events, so no text of any length stalls the window.
 class TextBox : public KeyedControl<QPlainTextEdit> {
     Q_OBJECT
 public:
@@ -46,8 +47,10 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
+    bool ignoresKey(const QKeyEvent& event) const override;
 
 private:
     void layOutText();

@@ -8,10 +8,15 @@
 #include "window/TextBox.h"
 #include "window/Twips.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <QWheelEvent>
 
 namespace {
@@ -51,10 +56,18 @@ private slots:
     void keyTable_data();
     void keyTable();
     void holdingEnterSwitchesOnce();
+    void holdingRightStepsOneTopicPerRepeat();
     void previousAndNextAtTheBounds_data();
     void previousAndNextAtTheBounds();
     void contentsCommandSavesEvenInTheContents();
     void mouseReleasesOnListAndText();
+    void rightReleaseInTheTextHandsTheKeysBackThenOpensItsMenu();
+    void listKeepsItsSelection_data();
+    void listKeepsItsSelection();
+    void spaceDoesNotScrollTheText_data();
+    void spaceDoesNotScrollTheText();
+    void firstPlacementAsksOnlyForTheAxesInTheFile_data();
+    void firstPlacementAsksOnlyForTheAxesInTheFile();
     void noticeDisablesButtonsForGood();
     void fileDeletedWhileRunningIsNeverRecreated();
     void scrollButtonsPressHoldAndRelease();
@@ -67,6 +80,8 @@ private slots:
     void closingPaths_data();
     void closingPaths();
     void escapeLeavesAboutOpenUntilItCloses();
+    void closingTheActiveWindowActivatesTheOther_data();
+    void closingTheActiveWindowActivatesTheOther();
 };
 
 void ViewerBehaviourTest::roadOfOneRequest()
@@ -276,6 +291,22 @@ void ViewerBehaviourTest::holdingEnterSwitchesOnce()
     QVERIFY(viewer.showsContents());
 }
 
+// A held key comes as repeated presses and one release: each press steps, the release does nothing.
+void ViewerBehaviourTest::holdingRightStepsOneTopicPerRepeat()
+{
+    ViewerFixture viewer(threeTopics());
+    viewer.type(Qt::Key_Return);
+    QVERIFY(viewer.title() == u"■First\r\n");
+    viewer.press(Qt::Key_Right);
+    QVERIFY(viewer.title() == u"■Second\r\n");
+    viewer.press(Qt::Key_Right);
+    viewer.press(Qt::Key_Right); // at the last topic it opens that one again
+    viewer.release(Qt::Key_Right);
+    QVERIFY(viewer.title() == u"■Long\r\n");
+    QCOMPARE(viewer.focused(), viewer.form().VScroll1);
+    QCOMPARE(viewer.folder().read(), threeTopics()); // nothing went back to the contents
+}
+
 void ViewerBehaviourTest::previousAndNextAtTheBounds_data()
 {
     QTest::addColumn<int>("selected");
@@ -333,6 +364,144 @@ void ViewerBehaviourTest::mouseReleasesOnListAndText()
     QCOMPARE(viewer.focused(), form.VScroll1); // the text hands the keys back to the scroll bar
     viewer.type(Qt::Key_Right);
     QVERIFY(viewer.title() == u"■Long\r\n");
+}
+
+// The menu is the toolkit's own, in Japanese: its texts come from Qt's translations.
+void ViewerBehaviourTest::rightReleaseInTheTextHandsTheKeysBackThenOpensItsMenu()
+{
+    window::Program::useJapaneseToolkitTexts();
+    ViewerFixture viewer(threeTopics());
+    openLongTopic(viewer);
+    Form1& form = viewer.form();
+    QTextCursor selection = form.Text1->textCursor();
+    selection.setPosition(0);
+    selection.setPosition(11, QTextCursor::KeepAnchor);
+    form.Text1->setTextCursor(selection);
+    form.Text1->setFocus(); // as after selecting with the mouse
+    QApplication::clipboard()->clear();
+
+    const QPoint onText = form.Text1->geometry().center();
+    QTest::mousePress(form.windowHandle(), Qt::RightButton, {}, onText);
+    QVERIFY(!QApplication::activePopupWidget()); // the press leaves the release to the text
+    QTest::mouseRelease(form.windowHandle(), Qt::RightButton, {}, onText);
+    QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(form.focusWidget(), form.VScroll1); // Text1_MouseUp ran before the menu opened
+
+    QAction* copy = menu->findChild<QAction*>(QStringLiteral("edit-copy"));
+    QAction* selectAll = menu->findChild<QAction*>(QStringLiteral("select-all"));
+    QVERIFY(copy && selectAll);
+    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm"))) {
+        QVERIFY2(copy->text().startsWith(QStringLiteral("コピー")), qPrintable(copy->text()));
+        QVERIFY2(selectAll->text().startsWith(QStringLiteral("すべてを選択")), qPrintable(selectAll->text()));
+    } else {
+        qWarning("Qt's Japanese translations are not installed: the menu's language is not checked");
+    }
+    copy->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Long line 1"));
+    menu->close();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(form.focusWidget(), form.VScroll1);
+    viewer.type(Qt::Key_Left); // the keys are with the topic again
+    QVERIFY(viewer.title() == u"■Second\r\n");
+}
+
+// Once an entry is selected one stays selected, so a release always opens a topic.
+void ViewerBehaviourTest::listKeepsItsSelection_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Ctrl+click on the selected entry") << "ctrl click";
+    QTest::newRow("Ctrl+Space") << "ctrl space";
+    QTest::newRow("click on the selected entry") << "click";
+}
+
+void ViewerBehaviourTest::listKeepsItsSelection()
+{
+    QFETCH(QString, how);
+    ViewerFixture viewer(threeTopics());
+    Form1& form = viewer.form();
+    form.List1->setSelectedIndex(1);
+    const QPoint onSecond = form.List1->entryRect(1).center();
+    if (how == "ctrl space") {
+        viewer.type(Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(form.List1->selectedIndex(), 1);
+        viewer.type(Qt::Key_Return);
+    } else {
+        const Qt::KeyboardModifiers modifiers = how == "ctrl click" ? Qt::ControlModifier : Qt::NoModifier;
+        QTest::mousePress(form.List1->viewport(), Qt::LeftButton, modifiers, onSecond);
+        QCOMPARE(form.List1->selectedIndex(), 1);
+        QTest::mouseRelease(form.List1->viewport(), Qt::LeftButton, modifiers, onSecond);
+    }
+    QVERIFY(viewer.title() == u"■Second\r\n");
+}
+
+// The whole-text view starts with the focus in the text, whose own keys then apply. Each row
+// starts a page down, so that a key that pages either way shows.
+void ViewerBehaviourTest::spaceDoesNotScrollTheText_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("Space") << int(Qt::Key_Space) << 0 << false;
+    QTest::newRow("Shift+Space") << int(Qt::Key_Space) << int(Qt::ShiftModifier) << false;
+    QTest::newRow("Ctrl+Space") << int(Qt::Key_Space) << int(Qt::ControlModifier) << false;
+    QTest::newRow("Page Down keeps its effect") << int(Qt::Key_PageDown) << 0 << true;
+    QTest::newRow("Page Up keeps its effect") << int(Qt::Key_PageUp) << 0 << true;
+    QTest::newRow("Ctrl+End keeps its effect") << int(Qt::Key_End) << int(Qt::ControlModifier) << true;
+}
+
+void ViewerBehaviourTest::spaceDoesNotScrollTheText()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, scrolls);
+    QByteArray longText;
+    for (int line = 1; line <= 60; ++line)
+        longText += "Line " + QByteArray::number(line) + "\r\n";
+    ViewerFixture viewer(longText);
+    QCOMPARE(viewer.focused(), viewer.form().Text1);
+    viewer.type(Qt::Key_PageDown);
+    const int before = viewer.firstVisibleLine();
+    QVERIFY(before > 0);
+    viewer.type(key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(viewer.firstVisibleLine() != before, scrolls);
+}
+
+// The window asks for no place of its own unless the file names one; the system places the rest.
+void ViewerBehaviourTest::firstPlacementAsksOnlyForTheAxesInTheFile_data()
+{
+    QTest::addColumn<QByteArrayList>("positionLines");
+    QTest::addColumn<bool>("leftAsked");
+    QTest::addColumn<bool>("topAsked");
+    const QByteArray left = Cp932::WhiteDiamond + "4- 1500";
+    const QByteArray top = Cp932::WhiteDiamond + "5- 1200";
+    QTest::newRow("no position lines") << QByteArrayList{} << false << false;
+    QTest::newRow("left only") << QByteArrayList{left} << true << false;
+    QTest::newRow("top only") << QByteArrayList{top} << false << true;
+    QTest::newRow("both") << QByteArrayList{left, top} << true << true;
+}
+
+void ViewerBehaviourTest::firstPlacementAsksOnlyForTheAxesInTheFile()
+{
+    QFETCH(QByteArrayList, positionLines);
+    QFETCH(bool, leftAsked);
+    QFETCH(bool, topAsked);
+    // Where the system puts a window of the viewer's size that asks for no place.
+    QWidget unplaced(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    unplaced.setFixedSize(432, 337);
+    unplaced.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&unplaced));
+    const QPoint systemPlace = unplaced.pos();
+
+    QByteArray contents = crlfLines({Cp932::BlackCircle + "T", Cp932::BlackSquare + "A"});
+    for (const QByteArray& line : positionLines)
+        contents += line + "\r\n";
+    ViewerFixture viewer(contents);
+    Form1& form = viewer.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(form.pos(), QPoint(leftAsked ? 100 : systemPlace.x(), topAsked ? 80 : systemPlace.y()));
+    QCOMPARE(form.testAttribute(Qt::WA_Moved), leftAsked || topAsked); // topmost moved nothing
+    QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 void ViewerBehaviourTest::noticeDisablesButtonsForGood()
@@ -588,6 +757,37 @@ void ViewerBehaviourTest::escapeLeavesAboutOpenUntilItCloses()
     QTest::keyClick(about->windowHandle(), Qt::Key_Shift);
     QTRY_COMPARE(ended.count(), 1);
     QVERIFY(about.isNull());
+}
+
+// A desktop gives the keyboard to the window that is left; so do we, without a window manager.
+void ViewerBehaviourTest::closingTheActiveWindowActivatesTheOther_data()
+{
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("a key closes the About window") << "about";
+    QTest::newRow("Esc closes the viewer") << "viewer";
+}
+
+void ViewerBehaviourTest::closingTheActiveWindowActivatesTheOther()
+{
+    QFETCH(QString, closing);
+    ViewerFixture viewer(threeTopics());
+    Form1& form = viewer.form();
+    viewer.type(Qt::Key_F1);
+    QPointer<Form3> about = form.aboutWindow();
+    QVERIFY(about && QTest::qWaitForWindowActive(about.data()));
+    if (closing == "about") {
+        QTest::keyClick(about->windowHandle(), Qt::Key_X);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&form));
+        QCOMPARE(viewer.focused(), form.List1);
+        viewer.type(Qt::Key_Escape); // the next key reaches the viewer
+        QVERIFY(!form.isVisible());
+    } else {
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        viewer.type(Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(about.data()));
+        about->close();
+    }
 }
 
 PALLAVIEW_GUI_TEST_MAIN(ViewerBehaviourTest)

@@ -3,12 +3,14 @@
 #include "window/KeyCodes.h"
 #include "window/Label.h"
 #include "window/ListBox.h"
+#include "window/Program.h"
 #include "window/ScrollBar.h"
 #include "window/TextBox.h"
 #include "window/Twips.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -52,6 +54,7 @@ private slots:
     void autoRepeatReleasesAreDropped();
     void keysGivenToAControlNeverReachTheWindow();
     void scrollBarChangeFiresInsideTheWrite();
+    void programsStartedHoldNoEndOfTheSignalRelay();
 };
 
 void WindowLayerTest::keyCodes_data()
@@ -277,6 +280,18 @@ void WindowLayerTest::scrollBarChangeFiresInsideTheWrite()
     seenInsideWrite = -1;
     bar.setValue(7);
     QCOMPARE(seenInsideWrite, -1); // an equal write raises nothing
+}
+
+// The About link starts a browser: it must not keep the relay of the termination signals open.
+void WindowLayerTest::programsStartedHoldNoEndOfTheSignalRelay()
+{
+    window::Program::closeWindowsOnTermination();
+    QProcess child;
+    child.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ls -l /proc/$$/fd")});
+    QVERIFY(child.waitForFinished(10000));
+    const QByteArray descriptors = child.readAllStandardOutput();
+    QVERIFY(descriptors.contains(" 1 -> ")); // the listing itself worked: standard output is there
+    QVERIFY2(!descriptors.contains("socket:"), descriptors.constData());
 }
 
 PALLAVIEW_GUI_TEST_MAIN(WindowLayerTest)

@@ -1,0 +1,11 @@
+#include "window/HeldKeys.h"
+
+namespace window {
+
+// Only an X server needs asking; elsewhere the system or the toolkit tells the repeats apart.
+bool reportHeldKeysAsRepeatedPresses()
+{
+    return false;
+}
+
+} // namespace window
