@@ -4,6 +4,7 @@ screenshot of the viewer shows. Standard library only.
 
   expect-save BEFORE AFTER LEFT TOP   exit 0 when AFTER is exactly BEFORE saved at LEFT, TOP twips
   with-position SOURCE TARGET LEFT TOP  writes SOURCE with its position lines set to LEFT, TOP
+  without-position SOURCE TARGET [LEFT] writes SOURCE without position lines (but a left one)
   position FILE                        prints the left and top (twips) its last position lines give
   utf8-bom TARGET                      writes a small help file in UTF-8 with a byte-order mark
   utf16 TARGET                         writes the same help file in UTF-16 LE with a byte-order mark
@@ -146,8 +147,19 @@ def describe(path):
     flat = pixels == pixels[:3] * (len(pixels) // 3)
     print(f"flat={int(flat)} text_ink={count((72, 88, 273, 166), ink)} "
           f"list_blue={count((64, 88, 297, 167), blue)} "
-          f"previous_ink={count((56, 272, 67, 20), ink)} contents_ink={count((184, 264, 67, 20), ink)}")
+          f"previous_ink={count((56, 272, 67, 20), ink)} contents_ink={count((184, 264, 67, 20), ink)} "
+          f"list_row={selected_row(width, pixels, blue)}")
     return 0
+
+
+def selected_row(width, pixels, blue):
+    """The shown row of the list that the selection band fills, counted from 0 at the list's top
+    (-1 without a band); the band's own height is the row height."""
+    x = 64 + 297 // 2
+    rows = [y for y in range(89, 88 + 167) if blue(*pixels[(y * width + x) * 3:(y * width + x) * 3 + 3])]
+    if not rows:
+        return -1
+    return (rows[0] - 89) // (rows[-1] - rows[0] + 1)
 
 
 def main(argv):
@@ -157,6 +169,13 @@ def main(argv):
     if command == "with-position":
         data = open(args[0], "rb").read()
         open(args[1], "wb").write(saved(data, float(args[2]), float(args[3])))
+        return 0
+    if command == "without-position":
+        kept = [line for line in split_lines(open(args[0], "rb").read())
+                if not line.startswith(LEFT_NAME) and not line.startswith(TOP_NAME)]
+        if len(args) > 2:
+            kept.append(LEFT_NAME + coordinate(float(args[2])))
+        open(args[1], "wb").write(CRLF.join(kept) + CRLF)
         return 0
     if command == "position":
         left, top = position(open(args[0], "rb").read())

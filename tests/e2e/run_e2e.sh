@@ -288,12 +288,58 @@ open_sample_viewer() {
     viewer_window
 }
 
+# Enter on the painted contents; waits until the topic is drawn (painted.ppm then shows it).
+enter_topic() {
+    cp "$case_dir/painted.ppm" "$case_dir/contents.ppm"
+    keys Return
+    wait_picture_change "$viewer" "$case_dir/contents.ppm" "Enter on the list"
+}
+
 # F1 on the viewer; sets about to the About window once it is there (242 x 270 beside the viewer).
 open_about() {
     keys F1
     about=$(wait_windows 2 "$ABOUT_SIZE" 2>"$case_dir/why") \
         || fail "F1 did not open a 242 x 270 About window: $(cat "$case_dir/why")"
 }
+
+# Two busy processes, one per core of a small machine, until the case ends.
+start_cpu_load() {
+    local i
+    for i in 1 2; do
+        bash -c 'while :; do :; done' &
+        echo $! >>"$case_dir/pids"
+    done
+}
+
+file_version() { stat -c '%i %z' "$1"; } # a save replaces the file: a new inode and change time
+
+# Holds KEY down for TENTHS of a second as a person does, the X server repeating it meanwhile;
+# fails when help.txt is written during the hold.
+hold_key() { # hold_key KEY TENTHS
+    local before i
+    before=$(file_version "$app_dir/help.txt")
+    xdotool keydown "$1"
+    for ((i = 0; i < $2; i++)); do
+        sleep 0.1
+        [[ "$(file_version "$app_dir/help.txt")" == "$before" ]] || { xdotool keyup "$1"; fail "help.txt was written while $1 was held"; }
+    done
+    xdotool keyup "$1"
+}
+
+# Waits until help.txt has been saved once after VERSION, then makes sure no second save follows.
+expect_one_save() { # expect_one_save VERSION WHAT
+    local i saved
+    for ((i = 0; i < POLL_LIMIT; i++)); do
+        saved=$(file_version "$app_dir/help.txt")
+        [[ "$saved" != "$1" ]] && break
+        sleep 0.1
+    done
+    ((i < POLL_LIMIT)) || fail "help.txt was not saved after $2"
+    sleep 1
+    [[ "$(file_version "$app_dir/help.txt")" == "$saved" ]] || fail "help.txt was saved more than once after $2"
+}
+
+shows_list() { [[ "$(pixels_of "$viewer")" != *list_blue=0\ * ]]; }
 
 # ---- the cases ----
 
@@ -343,9 +389,7 @@ case_start_on_sample() {
 case_navigate_and_return() {
     open_sample_viewer
     wait_focus "$viewer"
-    cp "$case_dir/painted.ppm" "$case_dir/contents.ppm"
-    keys Return
-    wait_picture_change "$viewer" "$case_dir/contents.ppm" "Enter on the list"
+    enter_topic
     [[ "$(pixels_of "$viewer")" == *list_blue=0* ]] || fail "the list is still drawn after Enter"
     cp "$case_dir/painted.ppm" "$case_dir/topic.ppm"
     keys Down Down Down
@@ -467,9 +511,7 @@ case_read_only_untouched() {
     launch
     viewer_window
     wait_focus "$viewer"
-    cp "$case_dir/painted.ppm" "$case_dir/contents.ppm"
-    keys Return
-    wait_picture_change "$viewer" "$case_dir/contents.ppm" "Enter on the list"
+    enter_topic
     cp "$case_dir/painted.ppm" "$case_dir/topic.ppm"
     keys Return # back to the contents, which would save
     wait_picture_change "$viewer" "$case_dir/topic.ppm" "Enter in a topic"
@@ -620,6 +662,93 @@ case_end_of_session() {
     expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
 }
 
+# Held keys: the X server repeats them; key-downs repeat, the key-up comes once at the release.
+case_hold_enter_on_contents() {
+    start_cpu_load
+    open_sample_viewer
+    wait_focus "$viewer"
+    hold_key Return 15
+    wait_picture_change "$viewer" "$case_dir/painted.ppm" "holding Enter on the list"
+    shows_list && fail "the contents are shown after holding Enter on the list: the topic did not stay open"
+    sleep 0.5
+    wait_painted "$viewer"
+    shows_list && fail "the contents came back after holding Enter on the list"
+    expect_unchanged "$case_dir/before.txt" "$app_dir/help.txt"
+    keys Escape
+    expect_exit "Esc"
+}
+
+case_hold_enter_in_topic() {
+    start_cpu_load
+    open_sample_viewer
+    wait_focus "$viewer"
+    enter_topic
+    local version left top
+    version=$(file_version "$app_dir/help.txt")
+    read -r left top < <(twips_of "$viewer")
+    hold_key Return 15
+    expect_one_save "$version" "holding Enter in a topic"
+    wait_painted "$viewer"
+    shows_list || fail "the contents are not shown after holding Enter in a topic"
+    expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
+    keys Escape
+    expect_exit "Esc"
+}
+
+case_hold_right_in_topic() {
+    start_cpu_load
+    open_sample_viewer
+    wait_focus "$viewer"
+    enter_topic
+    cp "$case_dir/painted.ppm" "$case_dir/topic.ppm"
+    hold_key Right 15
+    wait_picture_change "$viewer" "$case_dir/topic.ppm" "holding Right in a topic"
+    keys Return # back to the contents, where the selection shows the topic reached
+    wait_painted "$viewer"
+    local row
+    row=$(pixels_of "$viewer" | sed 's/.*list_row=\(-\?[0-9]*\).*/\1/')
+    ((row >= 3)) || fail "holding Right stepped to shown row $row of the list, expected several topics forward"
+    keys Escape
+    expect_exit "Esc"
+}
+
+# Without position lines the system places the window; with one, only that axis is the file's.
+# The window may not ask for a place of its own (a "user specified location" in its size hints).
+case_first_placement() {
+    judge without-position "$sample" "$app_dir/help.txt"
+    launch
+    viewer_window
+    xprop -id "$viewer" WM_NORMAL_HINTS | grep -q "specified location" \
+        && fail "the viewer asked for a position although help.txt names none: $(xprop -id "$viewer" WM_NORMAL_HINTS | grep location)"
+    local x y
+    read -r x y < <(place_of "$viewer")
+    # Bare X places a window where it was made, (0, 0); openbox places it in the free area.
+    [[ "$wm" == none || "$x $y" != "0 0" ]] || fail "the viewer opened at (0, 0) instead of where openbox places it"
+    wait_focus "$viewer"
+    keys Escape
+    expect_exit "Esc"
+    judge without-position "$sample" "$app_dir/help.txt" 1507
+    launch
+    viewer_window
+    expect_place "$viewer" $((1507 / TWIPS)) "$y"
+    wait_focus "$viewer"
+    keys Escape
+    expect_exit "Esc on the second start"
+}
+
+# The About window closes by a key; the viewer then has the keyboard again.
+case_keys_return_after_about() {
+    open_sample_viewer
+    wait_focus "$viewer"
+    open_about
+    wait_focus "$about"
+    keys x
+    wait_windows 1 "$VIEWER_SIZE" >/dev/null 2>"$case_dir/why" || fail "a key did not close the About window: $(cat "$case_dir/why")"
+    wait_focus "$viewer"
+    keys Escape
+    expect_exit "Esc after the About window closed"
+}
+
 # ---- the table ----
 
 cases=(
@@ -652,7 +781,15 @@ cases=(
     "close_request_sigint|case_close_request sigint INT none"
     "japanese_folder|case_japanese_folder"
     "end_of_session|case_end_of_session"
+    "first_placement|case_first_placement"
+    "keys_return_after_about|case_keys_return_after_about"
 )
+# The held-key cases ten times each under load: a fault that shows one time in three shows here.
+for round in 01 02 03 04 05 06 07 08 09 10; do
+    cases+=("hold_enter_on_contents_$round|case_hold_enter_on_contents"
+        "hold_enter_in_topic_$round|case_hold_enter_in_topic"
+        "hold_right_in_topic_$round|case_hold_right_in_topic")
+done
 
 start_server
 start_window_manager
