@@ -2,6 +2,7 @@
 
 #include "about/HomePage.h"
 #include "assets/AssetPaths.h"
+#include "window/Accessibility.h"
 #include "window/Cursors.h"
 #include "window/Fonts.h"
 #include "window/Label.h"
@@ -78,9 +79,20 @@ window::Label* Form3::createLabel(const QRect& place, double points, Qt::Alignme
 void Form3::load()
 {
     Form_Load();
+    presentToScreenReaders();
     centreOnScreen();
     show();
     activateWindow();
+}
+
+// A dialog described by its paragraphs; the title and the description read as text, the address as a link.
+void Form3::presentToScreenReaders()
+{
+    using window::SpokenRole;
+    window::presentWindow(*this, SpokenRole::Dialog, u"バージョン情報", Label3->caption());
+    window::presentLabel(*Label2, SpokenRole::StaticText, {});
+    window::presentLabel(*Label3, SpokenRole::StaticText, {});
+    window::presentLabel(*Label1, SpokenRole::Link, u"Velmoraのオフィシャルホームページ");
 }
 
 void Form3::centreOnScreen()

@@ -30,6 +30,7 @@ private:
     void createControls();
     window::Label* createLabel(const QRect& place, double points, Qt::Alignment alignment, const QString& tooltip);
     void centreOnScreen();
+    void presentToScreenReaders();
 
     void Form_Load();
     void Form_KeyDown();

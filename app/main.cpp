@@ -1,4 +1,5 @@
 #include "viewer/Form1.h"
+#include "window/Accessibility.h"
 #include "window/HeldKeys.h"
 #include "window/Program.h"
 
@@ -9,6 +10,7 @@
 int main(int argc, char* argv[])
 {
     window::Program::choosePlatform();
+    window::keepAccessibilityOn();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false); // the viewer's windows decide when the program ends
     window::Program::closeWindowsOnTermination();

@@ -12,6 +12,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth xdotool openbox x11-utils imagemagick
     locales
+    at-spi2-core dbus python3-gi gir1.2-atspi-2.0
 )
 if [[ "${1:-}" == "--runtime" ]]; then
     packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-ipafont-gothic

@@ -2,6 +2,7 @@
 
 #include "about/Form3.h"
 #include "assets/AssetPaths.h"
+#include "window/Accessibility.h"
 #include "window/Cursors.h"
 #include "window/Fonts.h"
 #include "window/KeyCodes.h"
@@ -53,6 +54,23 @@ constexpr ButtonDesign ButtonDesigns[] = {
     {About, {32, 304, 19, 23}, u"？", 14.25, u"F1", false},
 };
 
+// What a screen reader says for each button: a spoken name and the key that does the same.
+struct SpokenButton {
+    int index;
+    const char16_t* name;
+    const char16_t* keyHint;
+};
+
+constexpr SpokenButton SpokenButtons[] = {
+    {Previous, u"前へ", u"←"},
+    {Contents, u"目次へ", u"Enter"},
+    {Next, u"次へ", u"→"},
+    {Close, u"閉じる", u"Esc"},
+    {ScrollUp, u"上へスクロール", u"↑"},
+    {ScrollDown, u"下へスクロール", u"↓"},
+    {About, u"バージョン情報", u"F1"},
+};
+
 const std::u16string NoticeText = u"\r\n"
                                   u"　ヘルプファイル「help.txt」が見当たりません・・・"
                                   u"\r\n\r\n"
@@ -86,6 +104,7 @@ Form1::Form1(std::filesystem::path directory)
     createControls();
     connectHandlers();
     connectKeys();
+    presentToScreenReaders();
 }
 
 Form1::~Form1()
@@ -157,6 +176,16 @@ void Form1::createButtons()
         paintText(button, InkColour);
         Label1[static_cast<size_t>(design.index)] = button;
     }
+}
+
+void Form1::presentToScreenReaders()
+{
+    using window::SpokenRole;
+    window::presentLabel(*Label3, SpokenRole::StaticText, {});
+    for (const SpokenButton& button : SpokenButtons)
+        window::presentLabel(*Label1[static_cast<size_t>(button.index)], SpokenRole::PushButton, button.name, button.keyHint);
+    window::nameControl(*List1, u"目次");
+    window::presentAsReading(*VScroll1, *Text1, *Label3);
 }
 
 void Form1::connectHandlers()
@@ -263,6 +292,8 @@ void Form1::ShowMissingFileNotice()
 void Form1::ProcessHelpFile(HelpFileMode mode)
 {
     helpfile::ProcessHelpFile(mode, *this, m_directory);
+    if (mode == HelpFileMode::Contents)
+        window::presentWindow(*this, window::SpokenRole::Window, Label3->caption());
 }
 
 void Form1::Form_Load()

@@ -69,6 +69,7 @@ private:
     void stackControls();
     void connectHandlers();
     void connectKeys();
+    void presentToScreenReaders();
 
     void Form_Load();
     void Form_Unload();

@@ -1,5 +1,6 @@
 #include "window/BorderlessWindow.h"
 
+#include "window/Accessibility.h"
 #include "window/MouseButton.h"
 #include "window/Program.h"
 #include "window/TaskbarHint.h"
@@ -20,6 +21,7 @@ BorderlessWindow::BorderlessWindow(Taskbar taskbar, const QSize& size)
     setFixedSize(size);
     // Program decides when the last window has gone.
     setAttribute(Qt::WA_QuitOnClose, false);
+    installAccessibleViews();
 }
 
 void BorderlessWindow::setVisible(bool visible)

@@ -38,6 +38,13 @@ void Label::mouseReleaseEvent(QMouseEvent* event)
         emit clicked(m_index);
 }
 
+void Label::clickAsLeftButton()
+{
+    emit mouseDown(m_index, MouseButton::Left);
+    emit mouseUp(m_index, MouseButton::Left);
+    emit clicked(m_index);
+}
+
 // A double click is a second press and release like any other.
 void Label::mouseDoubleClickEvent(QMouseEvent* event)
 {

@@ -19,6 +19,8 @@ public:
     // Shows the caption; CR LF (or a lone CR or LF) breaks the line.
     void setCaption(const std::u16string& caption);
     const std::u16string& caption() const { return m_caption; }
+    // What a left click does, without the mouse: mouse down, mouse up, then click.
+    void clickAsLeftButton();
 
 signals:
     void mouseDown(int index, int button);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+class QString;
+class QWidget;
+
+namespace window {
+
+class BorderlessWindow;
+class Label;
+class ScrollBar;
+class TextBox;
+
+// What a control or window is to a screen reader.
+enum class SpokenRole { StaticText, PushButton, Link, Window, Dialog };
+
+// Before the application object exists: keeps the toolkit's screen-reader bridge on whenever an
+// AT-SPI bus is there, also for a reader that starts after the program; a value the user set stays.
+void keepAccessibilityOn();
+// Installs the accessible views of our controls and the focus announcements; once, later calls
+// do nothing. Needs the application object.
+void installAccessibleViews();
+
+// The words a screen reader speaks for a text: line breaks become single blanks.
+QString spokenText(const std::u16string& text);
+
+// A label as a screen reader presents it: its role, its spoken name (the caption when empty), and
+// for a button or a link the key that does the same. A button and a link offer a "Press" action
+// that does what a left click does.
+void presentLabel(Label& label, SpokenRole role, const std::u16string& name, const std::u16string& keyHint = {});
+// A window as a screen reader presents it: a window or a dialog, its name and description.
+void presentWindow(
+    BorderlessWindow& window, SpokenRole role, const std::u16string& name, const std::u16string& description = {});
+// The spoken name of any control.
+void nameControl(QWidget& control, const std::u16string& name);
+// The scroll bar that holds the reading keys presents itself as the text it scrolls: a read-only
+// text named after the heading, with its caret on the first line in view. A new text in it while it
+// holds the focus is announced as a new focus; the text's own focus visits are never announced.
+void presentAsReading(ScrollBar& keys, TextBox& text, const Label& heading);
+
+} // namespace window
