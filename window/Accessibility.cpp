@@ -92,10 +92,9 @@ void presentAsReading(ScrollBar& keys, TextBox& text, const Label& heading)
     presentation.readText = &text;
     presentation.heading = &heading;
     QObject::connect(text.verticalScrollBar(), &QScrollBar::valueChanged, &keys, [&keys] { announceCaret(&keys); });
-    QObject::connect(&text, &QPlainTextEdit::textChanged, &keys, [&keys] {
-        if (keys.hasFocus())
-            FocusAnnouncer::instance().announceRenewed(&keys);
-    });
+    // Whether the scroll bar holds the focus is asked after the event: opening a topic writes the
+    // text before it moves the focus.
+    QObject::connect(&text, &TextBox::textReplaced, &keys, [&keys] { FocusAnnouncer::instance().announceRenewed(&keys); });
 }
 
 } // namespace window

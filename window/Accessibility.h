@@ -35,8 +35,8 @@ void presentWindow(
 // The spoken name of any control.
 void nameControl(QWidget& control, const std::u16string& name);
 // The scroll bar that holds the reading keys presents itself as the text it scrolls: a read-only
-// text named after the heading, with its caret on the first line in view. A new text in it while it
-// holds the focus is announced as a new focus; the text's own focus visits are never announced.
+// text named after the heading, with its caret on the first line in view. A new text, while the
+// scroll bar holds the focus, is announced as a new focus; the text box's own passing focus is not.
 void presentAsReading(ScrollBar& keys, TextBox& text, const Label& heading);
 
 } // namespace window

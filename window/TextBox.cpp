@@ -54,6 +54,7 @@ void TextBox::setText(const std::u16string& text)
     m_textLaidOut = false;
     stopFeeding();
     m_layout.request();
+    emit textReplaced();
 }
 
 void TextBox::layOutText()

@@ -40,6 +40,8 @@ public:
 
 signals:
     void mouseUp(int button);
+    // A new text was written (it may be laid out later).
+    void textReplaced();
     void wheelScrolled(int lines);
 
 protected:
