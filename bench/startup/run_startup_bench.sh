@@ -4,7 +4,10 @@
 # the time from the process start to its window being mapped, to that window first holding a
 # picture, and the peak resident memory once it has settled. The viewer runs on the bundled
 # sample and on a generated 16 MB help.txt; the Contents pass over that file alone is timed in
-# the same run by startup_filepass. Prints the medians and the ratios to the baseline.
+# the same run by startup_filepass. The viewer on the sample runs once more with an AT-SPI bus in its
+# D-Bus session, where its accessibility is on (without one it stays off): that row gives the
+# start-up cost of being readable by a screen reader. Prints the medians and the ratios to the
+# baseline. Every program runs in a private D-Bus session, so the user's desktop plays no part.
 #
 #   run_startup_bench.sh [--build DIR] [--runs N] [--sample HELP.TXT]
 set -euo pipefail
@@ -30,16 +33,32 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pallaview-startup.XXXXXX")
 source "$here/../../tools/private-xvfb.sh"
+session_pids=()
 cleanup() {
+    local pid
+    for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null; done
     stop_private_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 start_private_xvfb 93 1280 1024 "$work/xvfb.log" || exit 2
-export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
-unset WAYLAND_DISPLAY
-mkdir -m 700 "$work/runtime"
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" GSETTINGS_BACKEND=memory
+unset WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+mkdir -m 700 "$work/runtime" "$work/config"
+
+# Prints the address of a new private D-Bus session bus.
+start_session_bus() {
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus-$1" 4>"$work/bus-$1.pid" \
+        </dev/null >/dev/null 2>&1
+    session_pids+=("$(head -1 "$work/bus-$1.pid")")
+    head -1 "$work/bus-$1"
+}
+# A session without an AT-SPI bus for every row but one, and one whose AT-SPI bus runs.
+export DBUS_SESSION_BUS_ADDRESS=$(start_session_bus plain)
+readable_bus=$(start_session_bus readable)
+DBUS_SESSION_BUS_ADDRESS=$readable_bus dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress >/dev/null
 
 # Each viewer start gets its own folder; the probe ends it with SIGKILL, so help.txt stays as is.
 mkdir -p "$work/sample" "$work/large"
@@ -72,9 +91,11 @@ echo "Xvfb $DISPLAY, $runs runs each, alternating; help.txt: bundled sample and 
 "$probe" 432 337 0 "$baseline" >/dev/null
 "$probe" 432 337 0 "$work/sample/pallaview" >/dev/null
 "$probe" 432 337 0 "$work/large/pallaview" >/dev/null
+DBUS_SESSION_BUS_ADDRESS=$readable_bus "$probe" 432 337 0 "$work/sample/pallaview" >/dev/null
 for ((run = 0; run < runs; run++)); do
     measure baseline 432 337 "$baseline"
     measure sample 432 337 "$work/sample/pallaview"
+    DBUS_SESSION_BUS_ADDRESS=$readable_bus measure readable 432 337 "$work/sample/pallaview"
     measure large 432 337 "$work/large/pallaview"
 done
 read -r filepass_ms topics < <("$filepass" "$work/large" "$runs")
@@ -83,12 +104,13 @@ read -r filepass_ms topics < <("$filepass" "$work/large" "$runs")
 import statistics, sys
 work, filepass, topics = sys.argv[1], float(sys.argv[2]), sys.argv[3]
 rows = {}
-for name in ("baseline", "sample", "large"):
+for name in ("baseline", "sample", "readable", "large"):
     runs = [tuple(map(float, line.split())) for line in open(f"{work}/{name}.txt")]
     rows[name] = [statistics.median(column) for column in zip(*runs)] + [len(runs)]
 base_map, base_paint, base_rss, _ = rows["baseline"]
 print(f"{'program':<24}{'runs':>5}{'map ms':>9}{'paint ms':>10}{'peak RSS MB':>13}{'paint/base':>12}{'RSS-base MB':>13}")
-labels = {"baseline": "baseline (bare Qt)", "sample": "viewer, bundled sample", "large": "viewer, 16 MB help.txt"}
+labels = {"baseline": "baseline (bare Qt)", "sample": "viewer, bundled sample", "readable": "  same, AT-SPI bus on",
+          "large": "viewer, 16 MB help.txt"}
 for name, (mapped, painted, rss, count) in rows.items():
     print(f"{labels[name]:<24}{count:>5}{mapped:>9.1f}{painted:>10.1f}{rss / 1024:>13.1f}"
           f"{painted / base_paint:>12.2f}{(rss - base_rss) / 1024:>13.1f}")
@@ -102,4 +124,7 @@ print(f"first paint, sample: {sample_ratio:.2f}x baseline (target <= 1.25x): {ve
 print(f"first paint, 16 MB: {rows['large'][1]:.1f} ms against 1.25 x baseline + pass = {large_budget:.1f} ms "
       f"({large_ratio:.2f} of it): {verdict(large_ratio <= 1.0)}")
 print(f"peak RSS, sample: baseline + {rss_extra:.1f} MB (target <= +8 MB): {verdict(rss_extra <= 8)}")
+on, off = rows["readable"], rows["sample"]
+print(f"accessibility on against off, sample: first paint {on[1] / off[1]:.2f}x ({on[1] - off[1]:+.1f} ms), "
+      f"peak RSS {(on[2] - off[2]) / 1024:+.1f} MB")
 EOF
