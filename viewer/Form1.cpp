@@ -182,8 +182,10 @@ void Form1::presentToScreenReaders()
 {
     using window::SpokenRole;
     window::presentLabel(*Label3, SpokenRole::StaticText, {});
-    for (const SpokenButton& button : SpokenButtons)
-        window::presentLabel(*Label1[static_cast<size_t>(button.index)], SpokenRole::PushButton, button.name, button.keyHint);
+    for (const SpokenButton& button : SpokenButtons) {
+        window::Label& label = *Label1[static_cast<size_t>(button.index)];
+        window::presentLabel(label, SpokenRole::PushButton, button.name, button.keyHint);
+    }
     window::nameControl(*List1, u"目次");
     window::nameControl(*Text1, u"本文");
     window::presentAsReading(*VScroll1, *Text1, *Label3);

@@ -94,7 +94,8 @@ void presentAsReading(ScrollBar& keys, TextBox& text, const Label& heading)
     QObject::connect(text.verticalScrollBar(), &QScrollBar::valueChanged, &keys, [&keys] { announceCaret(&keys); });
     // Whether the scroll bar holds the focus is asked after the event: opening a topic writes the
     // text before it moves the focus.
-    QObject::connect(&text, &TextBox::textReplaced, &keys, [&keys] { FocusAnnouncer::instance().announceRenewed(&keys); });
+    QObject::connect(
+        &text, &TextBox::textReplaced, &keys, [&keys] { FocusAnnouncer::instance().announceRenewed(&keys); });
 }
 
 } // namespace window

@@ -181,7 +181,9 @@ int ReadingView::cursorPosition() const
     return text ? firstVisibleLineOffset(*text) : 0;
 }
 
-void ReadingView::setCursorPosition(int) { }
+void ReadingView::setCursorPosition(int)
+{
+}
 
 QString ReadingView::text(int startOffset, int endOffset) const
 {
@@ -195,37 +197,39 @@ int ReadingView::characterCount() const
     return shown ? shown->characterCount() : 0;
 }
 
-QString ReadingView::textBeforeOffset(
-    int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) const
+// A piece of the text box's text; none, at offsets -1, once the text box is gone.
+template <class Piece>
+static QString pieceOf(QAccessibleTextInterface* shown, int* startOffset, int* endOffset, Piece piece)
 {
-    QAccessibleTextInterface* shown = source();
     if (!shown) {
         *startOffset = *endOffset = -1;
         return {};
     }
-    return shown->textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+    return piece(*shown);
+}
+
+QString ReadingView::textBeforeOffset(
+    int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) const
+{
+    return pieceOf(source(), startOffset, endOffset, [&](QAccessibleTextInterface& shown) {
+        return shown.textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+    });
 }
 
 QString ReadingView::textAfterOffset(
     int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) const
 {
-    QAccessibleTextInterface* shown = source();
-    if (!shown) {
-        *startOffset = *endOffset = -1;
-        return {};
-    }
-    return shown->textAfterOffset(offset, boundaryType, startOffset, endOffset);
+    return pieceOf(source(), startOffset, endOffset, [&](QAccessibleTextInterface& shown) {
+        return shown.textAfterOffset(offset, boundaryType, startOffset, endOffset);
+    });
 }
 
 QString ReadingView::textAtOffset(
     int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) const
 {
-    QAccessibleTextInterface* shown = source();
-    if (!shown) {
-        *startOffset = *endOffset = -1;
-        return {};
-    }
-    return shown->textAtOffset(offset, boundaryType, startOffset, endOffset);
+    return pieceOf(source(), startOffset, endOffset, [&](QAccessibleTextInterface& shown) {
+        return shown.textAtOffset(offset, boundaryType, startOffset, endOffset);
+    });
 }
 
 QRect ReadingView::characterRect(int offset) const
@@ -260,9 +264,17 @@ int ReadingView::selectionCount() const
     return 0;
 }
 
-void ReadingView::addSelection(int, int) { }
-void ReadingView::removeSelection(int) { }
-void ReadingView::setSelection(int, int, int) { }
-void ReadingView::scrollToSubstring(int, int) { }
+void ReadingView::addSelection(int, int)
+{
+}
+void ReadingView::removeSelection(int)
+{
+}
+void ReadingView::setSelection(int, int, int)
+{
+}
+void ReadingView::scrollToSubstring(int, int)
+{
+}
 
 } // namespace window

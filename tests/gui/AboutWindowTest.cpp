@@ -14,15 +14,6 @@
 
 namespace {
 
-// Takes the place of the system's browser, so that no test opens one.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 const std::u16string Paragraph1End = u"お控えください。\r\n\r\n";
 
 } // namespace

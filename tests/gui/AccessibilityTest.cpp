@@ -22,15 +22,6 @@ namespace {
 
 enum Button { Previous = 0, Contents = 1, Next = 2, Close = 3, ScrollUp = 4, ScrollDown = 5, About = 6 };
 
-// Takes the place of the system's browser, so that no test opens one.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 QAccessibleInterface* viewOf(QObject* object)
 {
     return QAccessible::queryAccessibleInterface(object);
@@ -79,9 +70,8 @@ Outcome outcomeOf(ViewerFixture& viewer, const QSignalSpy& ended)
 {
     QTest::qWait(10); // queued work: the layout of a new text, the end of the program
     Form1& form = viewer.form();
-    return {form.isVisible(), viewer.showsContents(), viewer.title(), viewer.scrollValue(),
-        viewer.firstVisibleLine(), form.aboutWindow() && form.aboutWindow()->isVisible(), form.Timer1->isEnabled(),
-        int(ended.count())};
+    return {form.isVisible(), viewer.showsContents(), viewer.title(), viewer.scrollValue(), viewer.firstVisibleLine(),
+        form.aboutWindow() && form.aboutWindow()->isVisible(), form.Timer1->isEnabled(), int(ended.count())};
 }
 
 } // namespace
@@ -120,13 +110,20 @@ void AccessibilityTest::buttons_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("keyHint");
-    QTest::newRow("0 previous") << int(Previous) << "前へ" << "←";
-    QTest::newRow("1 contents") << int(Contents) << "目次へ" << "Enter";
-    QTest::newRow("2 next") << int(Next) << "次へ" << "→";
-    QTest::newRow("3 close") << int(Close) << "閉じる" << "Esc";
-    QTest::newRow("4 scroll up") << int(ScrollUp) << "上へスクロール" << "↑";
-    QTest::newRow("5 scroll down") << int(ScrollDown) << "下へスクロール" << "↓";
-    QTest::newRow("6 About") << int(About) << "バージョン情報" << "F1";
+    QTest::newRow("0 previous") << int(Previous) << "前へ"
+                                << "←";
+    QTest::newRow("1 contents") << int(Contents) << "目次へ"
+                                << "Enter";
+    QTest::newRow("2 next") << int(Next) << "次へ"
+                            << "→";
+    QTest::newRow("3 close") << int(Close) << "閉じる"
+                             << "Esc";
+    QTest::newRow("4 scroll up") << int(ScrollUp) << "上へスクロール"
+                                 << "↑";
+    QTest::newRow("5 scroll down") << int(ScrollDown) << "下へスクロール"
+                                   << "↓";
+    QTest::newRow("6 About") << int(About) << "バージョン情報"
+                             << "F1";
 }
 
 // Each button is a push button with a spoken name and its key, and "Press" does what a left click does.

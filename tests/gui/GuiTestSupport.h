@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QObject>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <filesystem>
 #include <initializer_list>
@@ -33,6 +36,15 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// Takes the place of the system's browser, so that no test opens one.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
 };
 
 // Runs a QTest object on the offscreen platform with the program's pictures registered.
