@@ -7,6 +7,11 @@
 
 namespace window {
 
+FocusAnnouncer::FocusAnnouncer()
+    : m_check(this, [this] { announceFocus(); })
+{
+}
+
 FocusAnnouncer& FocusAnnouncer::instance()
 {
     static FocusAnnouncer announcer;
@@ -50,10 +55,8 @@ void FocusAnnouncer::announceRenewed(QWidget* control)
 
 void FocusAnnouncer::scheduleCheck()
 {
-    if (m_checkScheduled || !QAccessible::isActive())
-        return;
-    m_checkScheduled = true;
-    QMetaObject::invokeMethod(this, &FocusAnnouncer::announceFocus, Qt::QueuedConnection);
+    if (QAccessible::isActive())
+        m_check.request();
 }
 
 static int currentEntry(QObject* focused)
@@ -64,7 +67,6 @@ static int currentEntry(QObject* focused)
 
 void FocusAnnouncer::announceFocus()
 {
-    m_checkScheduled = false;
     QObject* focused = QGuiApplication::focusObject();
     const bool renewed = focused && focused == m_renewed;
     m_renewed = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/QueuedCall.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -23,14 +25,14 @@ public:
     void announceRenewed(QWidget* control);
 
 private:
-    FocusAnnouncer() = default;
+    FocusAnnouncer();
     static void filterUpdate(QAccessibleEvent* event);
     static void passOn(QAccessibleEvent& event);
     void scheduleCheck();
     void announceFocus();
 
     bool m_installed = false;
-    bool m_checkScheduled = false;
+    QueuedCall m_check; // one look at the focus after the event, however many notices came
     QPointer<QObject> m_announced;
     int m_announcedChild = -1;
     QPointer<QWidget> m_renewed;
