@@ -33,10 +33,10 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pallaview-startup.XXXXXX")
 source "$here/../../tools/private-xvfb.sh"
-session_pids=()
 cleanup() {
     local pid
-    for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null; done
+    # The session buses, and the AT-SPI bus launcher, which outlives its session bus.
+    for pid in $(cat "$work"/*.pid 2>/dev/null); do kill "$pid" 2>/dev/null; done
     stop_private_xvfb
     rm -rf "$work"
 }
@@ -47,11 +47,10 @@ export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$wor
 unset WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 mkdir -m 700 "$work/runtime" "$work/config"
 
-# Prints the address of a new private D-Bus session bus.
+# Prints the address of a new private D-Bus session bus; cleanup ends it.
 start_session_bus() {
     dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus-$1" 4>"$work/bus-$1.pid" \
         </dev/null >/dev/null 2>&1
-    session_pids+=("$(head -1 "$work/bus-$1.pid")")
     head -1 "$work/bus-$1"
 }
 # A session without an AT-SPI bus for every row but one, and one whose AT-SPI bus runs.
@@ -59,6 +58,8 @@ export DBUS_SESSION_BUS_ADDRESS=$(start_session_bus plain)
 readable_bus=$(start_session_bus readable)
 DBUS_SESSION_BUS_ADDRESS=$readable_bus dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
     org.a11y.Bus.GetAddress >/dev/null
+DBUS_SESSION_BUS_ADDRESS=$readable_bus dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / \
+    org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.Bus | awk '{print $2}' >"$work/launcher.pid"
 
 # Each viewer start gets its own folder; the probe ends it with SIGKILL, so help.txt stays as is.
 mkdir -p "$work/sample" "$work/large"
