@@ -17,7 +17,9 @@ int main(int argc, char* argv[])
     window::Program::useJapaneseToolkitTexts();
     window::reportHeldKeysAsRepeatedPresses();
 
-    const std::filesystem::path directory = QCoreApplication::applicationDirPath().toStdString();
+    // From UTF-16, so a folder named in Japanese stays itself on Windows too, where a narrow
+    // string would pass through the system's code page.
+    const std::filesystem::path directory = QCoreApplication::applicationDirPath().toStdU16String();
     Form1 viewer(directory);
     viewer.load();
     return QApplication::exec();

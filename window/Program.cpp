@@ -5,19 +5,12 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLibraryInfo>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
 
-#include <cerrno>
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace window {
-
-static int terminationPipe[2] = {-1, -1};
 
 Program& Program::instance()
 {
@@ -30,15 +23,6 @@ void Program::choosePlatform()
     const bool userChose = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
     if (!userChose && qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-}
-
-// The interrupted code may be about to read errno, which a failed write would change.
-static void onTerminationSignal(int)
-{
-    const int interruptedErrno = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
-    errno = interruptedErrno;
 }
 
 static QList<QWidget*> shownWindows()
@@ -57,24 +41,10 @@ static void closeAllWindows()
         window->close();
 }
 
-// Close-on-exec: a program started from here (the browser of the About link) holds no end of it.
-void Program::closeWindowsOnTermination()
+void Program::closeWindowsThenEnd()
 {
-    if (terminationPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, &instance());
-    connect(notifier, &QSocketNotifier::activated, &instance(), [] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t read = ::read(terminationPipe[0], &byte, 1);
-        closeAllWindows();
-        endWhenNoWindowOpen();
-    });
-    struct sigaction action { };
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
-        ::sigaction(signal, &action, nullptr);
+    closeAllWindows();
+    endWhenNoWindowOpen();
 }
 
 void Program::useJapaneseToolkitTexts()

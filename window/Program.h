@@ -15,12 +15,15 @@ public:
     // Before the application object exists: under Wayland, where a window can neither place
     // itself nor stay on top, run on XWayland unless the user chose a platform.
     static void choosePlatform();
-    // A desktop that ends the program (SIGTERM, SIGHUP, SIGINT) closes its windows the ordinary
-    // way, so each one's unload runs.
+    // A desktop that ends the program (SIGTERM, SIGHUP, SIGINT; on Windows the end of the session
+    // and the console's close or Ctrl+C) closes its windows the ordinary way, so each one's unload
+    // runs. Each system's way lives in its own file, chosen by the build.
     static void closeWindowsOnTermination();
     // The toolkit's own texts (the menus of the text and of a scroll bar) in Japanese, like every
     // other word of the windows; they stay as they are where its translations are not installed.
     static void useJapaneseToolkitTexts();
+    // Closes every window the ordinary way and ends the program once none is open.
+    static void closeWindowsThenEnd();
     // Ends the program once none of its windows is open (checked after the current event).
     static void endWhenNoWindowOpen();
     // After the window that had the keyboard closed, a window of ours that is still shown gets it,

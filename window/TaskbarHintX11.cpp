@@ -3,18 +3,15 @@
 #include <QGuiApplication>
 #include <QWidget>
 
-#ifdef PALLAVIEW_HAS_XCB
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#endif
 
 namespace window {
 
-#ifdef PALLAVIEW_HAS_XCB
 namespace {
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
@@ -48,7 +45,7 @@ void leaveOutOfTaskbar(QWidget& window)
 {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
-        return;
+        return; // another platform of the toolkit (offscreen, Wayland) has no taskbar hint
     xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
     const xcb_atom_t property = internAtom(connection, "_NET_WM_STATE");
@@ -62,10 +59,4 @@ void leaveOutOfTaskbar(QWidget& window)
         static_cast<uint32_t>(states.size()), states.data());
     xcb_flush(connection);
 }
-#else
-void leaveOutOfTaskbar(QWidget&)
-{
-}
-#endif
-
 } // namespace window
