@@ -159,7 +159,7 @@ ReplaceResult AtomicFileWriter::replace(const std::filesystem::path& path, std::
     const std::optional<std::filesystem::path> target = fs::realFile(path);
     if (!target)
         return ReplaceResult::Gone;
-    fs::removeStaleTemporaryFiles(target->parent_path(), target->filename().string(), kStaleAge);
+    fs::removeStaleTemporaryFiles(*target, kStaleAge);
     std::unique_ptr<fs::Replacement> replacement;
     const fs::PrepareResult prepared = fs::Replacement::prepare(*target, bytes, replacement);
     if (prepared != fs::PrepareResult::Prepared)
@@ -173,7 +173,7 @@ ReplaceResult AtomicFileWriter::replaceKeepingOtherWrites(
     const std::optional<std::filesystem::path> target = fs::realFile(path);
     if (!target)
         return ReplaceResult::Gone;
-    fs::removeStaleTemporaryFiles(target->parent_path(), target->filename().string(), kStaleAge);
+    fs::removeStaleTemporaryFiles(*target, kStaleAge);
     Watch watch(std::move(original));
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
         std::string bytes;

@@ -81,10 +81,9 @@ private:
 // The file that path finally names (symbolic links followed), or nothing when there is none.
 std::optional<std::filesystem::path> realFile(const std::filesystem::path& path);
 
-// Removes our own temporary files for fileName in folder that a crash left and that are older
+// Removes our own temporary files for target, beside it, that a crash left and that are older
 // than age; files of a save still running are younger and stay.
-void removeStaleTemporaryFiles(
-    const std::filesystem::path& folder, const std::string& fileName, std::chrono::seconds age);
+void removeStaleTemporaryFiles(const std::filesystem::path& target, std::chrono::seconds age);
 
 // Test seam: makes Replacement use a named temporary file even where nameless ones are possible.
 void setNamelessReplacementsAllowed(bool allowed);

@@ -229,13 +229,12 @@ std::optional<std::filesystem::path> realFile(const std::filesystem::path& path)
     return target;
 }
 
-void removeStaleTemporaryFiles(
-    const std::filesystem::path& folder, const std::string& fileName, std::chrono::seconds age)
+void removeStaleTemporaryFiles(const std::filesystem::path& target, std::chrono::seconds age)
 {
-    DIR* directory = ::opendir(folder.c_str());
+    DIR* directory = ::opendir(target.parent_path().c_str());
     if (!directory)
         return;
-    const std::string prefix = shared::temporaryPrefix(fileName);
+    const std::string prefix = shared::temporaryPrefix(target.filename().string());
     const time_t before = ::time(nullptr) - static_cast<time_t>(age.count());
     while (const dirent* entry = ::readdir(directory)) {
         if (!shared::isOurTemporaryName(entry->d_name, prefix))

@@ -246,13 +246,12 @@ std::optional<std::filesystem::path> realFile(const std::filesystem::path& path)
     }
 }
 
-void removeStaleTemporaryFiles(const std::filesystem::path& folder, const std::string& fileName,
-                               std::chrono::seconds age)
+void removeStaleTemporaryFiles(const std::filesystem::path& target, std::chrono::seconds age)
 {
-    const std::string prefix = shared::temporaryPrefix(fileName);
+    const std::string prefix = shared::temporaryPrefix(utf8Name(target));
     const auto before = std::filesystem::file_time_type::clock::now() - age;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), error)) {
         if (shared::isOurTemporaryName(utf8Name(entry.path()), prefix) && entry.is_regular_file(error) &&
             !entry.is_symlink(error) && entry.last_write_time(error) < before)
             DeleteFileW(entry.path().c_str());

@@ -158,11 +158,23 @@ TEST(FileSystem, RemovesOnlyOurOwnStaleTemporaryFiles)
         if (row.old)
             std::filesystem::last_write_time(dir.path() / row.name, longAgo);
     }
-    fs::removeStaleTemporaryFiles(dir.path(), "help.txt", std::chrono::seconds(60));
+    fs::removeStaleTemporaryFiles(dir.path() / "help.txt", std::chrono::seconds(60));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(std::filesystem::exists(dir.path() / row.name), !row.removed);
     }
+}
+
+// On Windows the name goes through UTF-16: a name in Japanese must still find its leftovers.
+TEST(FileSystem, RemovesStaleTemporaryFilesOfAJapaneseName)
+{
+    TempDir dir;
+    const std::filesystem::path target = dir.path() / std::filesystem::path(u8"ヘルプ.txt");
+    const std::filesystem::path leftover = dir.path() / std::filesystem::path(u8".ヘルプ.txt.Ab3xYz");
+    writeBytes(leftover, "x");
+    std::filesystem::last_write_time(leftover, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    fs::removeStaleTemporaryFiles(target, std::chrono::seconds(60));
+    EXPECT_FALSE(std::filesystem::exists(leftover));
 }
 
 } // namespace
