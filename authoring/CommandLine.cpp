@@ -96,7 +96,7 @@ public:
                 return true;
             };
             std::string reason;
-            if (!replaceFile(file, std::move(*contents), build,
+            if (!replaceFile(pathFromArgument(file), std::move(*contents), build,
                     "changed meanwhile into no code page 932 text; not written", reason))
                 return cannotRun(file + ": " + reason);
         }
@@ -112,7 +112,7 @@ public:
             return cannotRun("--in-place needs a file, not standard input");
         std::error_code error;
         if (!options.inPlace && file != "-" && options.output != "-"
-            && std::filesystem::equivalent(file, options.output, error))
+            && std::filesystem::equivalent(pathFromArgument(file), pathFromArgument(options.output), error))
             return cannotRun(options.output + " is the input file; give --in-place to convert it in place");
         std::optional<helpfile::HelpFileContents> contents = file == "-" ? readStandardInput() : read(file);
         if (!contents)
@@ -149,7 +149,7 @@ private:
     std::optional<helpfile::HelpFileContents> read(const std::string& file)
     {
         std::string reason;
-        std::optional<helpfile::HelpFileContents> contents = readInputFile(file, reason);
+        std::optional<helpfile::HelpFileContents> contents = readInputFile(pathFromArgument(file), reason);
         if (!contents)
             cannotRun(file + ": " + reason);
         return contents;
@@ -209,13 +209,13 @@ private:
                     converted = std::move(*result);
                 return result.has_value();
             };
-            if (!replaceFile(options.files.front(), std::move(read), build,
+            if (!replaceFile(pathFromArgument(options.files.front()), std::move(read), build,
                     "changed meanwhile into text that cannot be converted; not written", reason))
                 return cannotRun(options.files.front() + ": " + reason);
         } else if (options.output == "-") {
             m_out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             m_out.flush();
-        } else if (!writeOutputFile(options.output, bytes, reason)) {
+        } else if (!writeOutputFile(pathFromArgument(options.output), bytes, reason)) {
             return cannotRun(options.output + ": " + reason);
         }
         return kExitClean;

@@ -21,6 +21,10 @@ std::optional<helpfile::HelpFileContents> readInputFile(const std::filesystem::p
 bool replaceFile(const std::filesystem::path& path, helpfile::HelpFileContents contents,
     const helpfile::AtomicFileWriter::Build& build, const std::string& declined, std::string& reason);
 
+// A file name as the command line gives it (UTF-8 on Windows, the system's bytes elsewhere) as a
+// path: on POSIX a UTF-8 path keeps the bytes as they are, so names in another encoding still work.
+std::filesystem::path pathFromArgument(const std::string& name);
+
 // Writes bytes to path: replaces an existing file in one step, or makes a new one.
 bool writeOutputFile(const std::filesystem::path& path, std::string_view bytes, std::string& reason);
 

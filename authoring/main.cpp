@@ -1,8 +1,15 @@
 #include "authoring/CommandLine.h"
+#include "authoring/ConsoleArguments.h"
 
 #include <iostream>
 
 int main(int argc, char** argv)
 {
-    return authoring::runCommandLine(argc, argv, std::cin, std::cout, std::cerr);
+    authoring::useUtf8Console();
+    const std::vector<std::string> arguments = authoring::programArguments(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments)
+        pointers.push_back(argument.c_str());
+    return authoring::runCommandLine(
+        static_cast<int>(pointers.size()), pointers.data(), std::cin, std::cout, std::cerr);
 }

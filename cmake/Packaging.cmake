@@ -4,11 +4,9 @@
 # program reads the help.txt of its own folder, so the folder runs wherever it is unpacked.
 
 install(TARGETS pallaview RUNTIME DESTINATION .)
-# The author's companion, with its man page; built wherever CLI11 and nlohmann/json are found.
-if(TARGET pallaview-author)
-    install(TARGETS pallaview-author RUNTIME DESTINATION .)
-    install(FILES ${PROJECT_SOURCE_DIR}/packaging/pallaview-author.1 DESTINATION share/man/man1)
-endif()
+# The author's companion, with its man page.
+install(TARGETS pallaview-author RUNTIME DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/pallaview-author.1 DESTINATION share/man/man1)
 
 install(CODE "set(PALLAVIEW_SAMPLE_HELP \"${PROJECT_SOURCE_DIR}/assets/help.txt\")")
 install(CODE [[

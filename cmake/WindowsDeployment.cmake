@@ -8,6 +8,14 @@ install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platform
 install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
 install(FILES $<TARGET_FILE:Qt6::QJpegPlugin> DESTINATION imageformats)
 
+# Qt's own Japanese texts (the menus of the text box and the scroll bar). The translation files are
+# the same on every system, so the host's serve; the program looks for them beside itself.
+set(PALLAVIEW_QT_TRANSLATIONS /usr/share/qt6/translations CACHE PATH "Where qtbase_ja.qm is")
+if(NOT EXISTS ${PALLAVIEW_QT_TRANSLATIONS}/qtbase_ja.qm)
+    message(FATAL_ERROR "No qtbase_ja.qm in ${PALLAVIEW_QT_TRANSLATIONS} (Debian: qt6-translations-l10n)")
+endif()
+install(FILES ${PALLAVIEW_QT_TRANSLATIONS}/qtbase_ja.qm DESTINATION translations)
+
 # The compiler's own run-time libraries, which Qt and the program load.
 foreach(library libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${library}

@@ -129,3 +129,22 @@ TEST_F(FixCommand, LeavesAFileInAnotherEncodingAlone)
 }
 
 } // namespace
+
+// A name is passed on as the bytes it came in: UTF-8, or the code page 932 bytes an old archive
+// may have left on a POSIX system.
+TEST(FixNames, RepairsAFileWhoseNameIsNotAscii)
+{
+    const std::pair<const char*, std::string> rows[] = {
+        {"UTF-8", "\xE3\x83\x98\xE3\x83\xAB\xE3\x83\x97.txt"}, // ヘルプ.txt
+        {"code page 932", "\x83\x77\x83\x8B\x83\x76.txt"},
+    };
+    for (const auto& [encoding, name] : rows) {
+        SCOPED_TRACE(encoding);
+        TempDir dir;
+        const std::string path = dir.path().string() + "/" + name;
+        writeBytes(path, fixture("lf-only.txt"));
+        const RunResult result = runAuthor({"fix", path});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(readBytes(path), repairLineEnds(fixture("lf-only.txt")).bytes);
+    }
+}

@@ -1,0 +1,41 @@
+#include "authoring/ConsoleArguments.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+namespace authoring {
+namespace {
+
+std::string utf8Of(const wchar_t* text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1)
+        return {};
+    std::string utf8(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
+    utf8.pop_back(); // the terminating NUL
+    return utf8;
+}
+
+} // namespace
+
+std::vector<std::string> programArguments(int argc, char** argv)
+{
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide)
+        return std::vector<std::string>(argv, argv + argc);
+    std::vector<std::string> arguments;
+    for (int index = 0; index < count; ++index)
+        arguments.push_back(utf8Of(wide[index]));
+    LocalFree(wide);
+    return arguments;
+}
+
+void useUtf8Console()
+{
+    SetConsoleOutputCP(CP_UTF8);
+}
+
+} // namespace authoring
