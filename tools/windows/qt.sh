@@ -77,7 +77,7 @@ qt_configure_options() {
         -no-feature-tabletevent
         -no-dbus -no-opengl -no-sql-sqlite -no-feature-sql -no-feature-network
         -no-feature-printsupport -no-feature-concurrent -no-feature-xml
-        -no-feature-direct2d -no-freetype
+        -no-feature-direct2d -no-feature-directwrite -no-feature-directwrite3 -no-freetype
         -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz -no-icu
     )
     printf '%s\n' "${options[@]}"
@@ -111,21 +111,20 @@ windows_qt_prefix() {
     mapfile -t options < <(qt_configure_options)
     echo "Building Qt for Windows into $prefix (a fresh machine needs about 40 minutes)" >&2
     (
-        set -e
+        # Each step is chained: set -e does not act in a subshell whose status the caller tests.
         # A build that was cut off goes on where it stopped; only a new one is configured.
         if [[ ! -e $build/build.ninja ]]; then
-            rm -rf "$build" "$prefix"
-            mkdir -p "$build" "$prefix"
-            # The installed Qt names the toolchain file it was built with: keep a copy that outlives the work tree.
-            cp "$windows_toolchain_file" "$prefix/mingw-w64-x86_64.cmake"
-            cd "$build"
-            "$source/configure" -prefix "$prefix" "${options[@]}" -- -G Ninja \
-                -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64-x86_64.cmake" \
-                -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+            rm -rf "$build" "$prefix" && mkdir -p "$build" "$prefix" &&
+                # The installed Qt names the toolchain file it was built with: keep a copy that outlives the work tree.
+                cp "$windows_toolchain_file" "$prefix/mingw-w64-x86_64.cmake" &&
+                cd "$build" &&
+                "$source/configure" -prefix "$prefix" "${options[@]}" -- -G Ninja \
+                    -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64-x86_64.cmake" \
+                    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake || exit 1
         fi
-        cd "$build"
-        nice -n 19 cmake --build . --parallel "${PALLAVIEW_JOBS:-2}"
-        cmake --install .
+        cd "$build" &&
+            nice -n 19 cmake --build . --parallel "${PALLAVIEW_JOBS:-2}" &&
+            cmake --install .
     ) >&2 || return 1
     echo "$(($(date +%s) - started)) s" >"$prefix/.build-seconds"
     touch "$prefix/.complete"
