@@ -1,5 +1,6 @@
-# Sourced by tools/windows/build.sh. Installs the cross tools and Wine, and builds Qt for Windows
-# once from Debian's own Qt source into a cache outside the work tree.
+# Sourced by the Windows scripts (tools/windows/, the Wine start-up benchmark). Installs the cross
+# tools and Wine, builds Qt for Windows once from Debian's own Qt source into a cache outside the
+# work tree, and sets up Wine for running what was built.
 #
 # The cache folder is keyed by the Qt version, the compiler and the configure options, so a kept
 # machine reuses it and a change of any of them builds afresh beside the old one.
@@ -130,4 +131,22 @@ windows_qt_prefix() {
     touch "$prefix/.complete"
     rm -rf "$build"
     echo "$prefix"
+}
+
+windows_path() { echo "Z:${1//\//\\}"; }
+
+# Sets up Wine for this shell: a prefix of our own, made once (no question about Mono or Gecko,
+# nothing of the user's), the Windows Qt at QT_PREFIX and the compiler's libraries found from
+# where Debian keeps them, and one Wine server for every program of the run instead of one each.
+# Needs DISPLAY. use_wine_prefix QT_PREFIX LOG
+use_wine_prefix() {
+    local qt_prefix=$1 log=$2 runtime
+    export WINEPREFIX="$windows_cache_root/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+    export WINEPATH="$(windows_path "$qt_prefix/bin");$(windows_path "$runtime");$(windows_path /usr/x86_64-w64-mingw32/lib)"
+    if [[ ! -e $WINEPREFIX/.ready ]]; then
+        { wineboot --init >"$log" 2>&1 && wineserver -w && touch "$WINEPREFIX/.ready"; } \
+            || { cat "$log" >&2; return 1; }
+    fi
+    wineserver -p
 }

@@ -21,18 +21,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A Wine prefix of our own, made once: no question about Mono or Gecko, nothing of the user's.
-export WINEPREFIX="$windows_cache_root/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-windows_path() { echo "Z:${1//\//\\}"; }
-# The tests load Qt from the cache and the compiler's libraries from where Debian keeps them.
-export WINEPATH="$(windows_path "$qt_prefix/bin");$(windows_path "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")");$(windows_path /usr/x86_64-w64-mingw32/lib)"
-
 start_private_xvfb 120 1280 1024 "$work/xvfb.log" || exit 2
-if [[ ! -e $WINEPREFIX/.ready ]]; then
-    wineboot --init >"$work/wineboot.log" 2>&1 && wineserver -w && touch "$WINEPREFIX/.ready" \
-        || { cat "$work/wineboot.log" >&2; exit 2; }
-fi
-wineserver -p # one server for every program of the run, instead of one started for each
+use_wine_prefix "$qt_prefix" "$work/wineboot.log" || exit 2
 
 passed=0 failed=0
 count() { # count NAME PASSED FAILED
@@ -68,12 +58,41 @@ run_gui_tests() {
     done
 }
 
+unpacked_folder() {
+    if [[ ! -d $work/unpacked ]]; then
+        mkdir -p "$work/unpacked"
+        (cd "$work/unpacked" && unzip -q "$(realpath "$OLDPWD/$zip")")
+    fi
+    ls -d "$work"/unpacked/*/
+}
+
+# The author's program from the .zip on files in a folder named in Japanese, which reach it only
+# through the wide command line: the sample checks clean, and fix gives LF line ends a CR.
+run_author() {
+    local author folder ok=0 bad=0
+    author="$(unpacked_folder)pallaview-author.exe"
+    folder="$work/著者 資料"
+    mkdir -p "$folder"
+    cp assets/help.txt "$folder/help.txt"
+    printf '\x81\x9c\x83\x77\x83\x8b\x83\x76\n\x81\xa1\x96\xda\x8e\x9f\n' >"$folder/lf.txt"
+    if timeout 120 wine "$author" check --fail-level=warning "$(windows_path "$folder/help.txt")" >"$work/author.log" 2>&1; then
+        ok=$((ok + 1))
+    else
+        bad=$((bad + 1)); echo "FAIL: pallaview-author check of the sample"; tail -5 "$work/author.log"
+    fi
+    timeout 120 wine "$author" fix "$(windows_path "$folder/lf.txt")" >>"$work/author.log" 2>&1
+    if [[ "$(od -An -tx1 "$folder/lf.txt" | tr -d ' \n')" == 819c8377838b83760d0a81a196da8e9f0d0a ]]; then
+        ok=$((ok + 1))
+    else
+        bad=$((bad + 1)); echo "FAIL: pallaview-author fix in a Japanese folder"; tail -5 "$work/author.log"
+    fi
+    count "pallaview-author" "$ok" "$bad"
+}
+
 # The end-to-end cases on the unpacked .zip, as a new user has it.
 run_e2e() {
-    mkdir -p "$work/unpacked"
-    (cd "$work/unpacked" && unzip -q "$(realpath "$OLDPWD/$zip")")
     local folder summary
-    folder=$(ls -d "$work"/unpacked/*/)
+    folder=$(unpacked_folder)
     bash tests/e2e/run_e2e.sh --wine "$folder" --sample assets/help.txt --wm none \
         --case "$(tr ' ' '|' <<<"${windows_e2e_cases[*]}")" | tee "$work/e2e.log"
     summary=$(tail -1 "$work/e2e.log")
@@ -86,6 +105,7 @@ windows_e2e_cases=(^start_on_sample$ ^navigate_and_return$ ^drag_moves_and_reope
 
 run_unit_tests
 run_gui_tests
+run_author
 stop_private_xvfb # the end-to-end suite starts its own
 run_e2e
 echo "$passed passed, $failed failed"
