@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: unit, GUI, end-to-end, a sanitizer
-# build of the unit tests and a bounded fuzz run. Leaves the work tree clean.
+# build of the unit tests and a bounded fuzz run, then the Windows build under Wine. Leaves the
+# work tree clean.
+#
+#   ./test.sh                every test, Linux and Windows
+#   ./test.sh --linux-only   without the Windows build (whose first run builds Qt for Windows)
 set -euo pipefail
 cd "$(dirname "$0")"
+windows=1
+case "${1:-}" in
+    "") ;;
+    --linux-only) windows=0 ;;
+    *) echo "usage: ./test.sh [--linux-only]" >&2; exit 2 ;;
+esac
 tools/install-deps.sh
 
 # The SARIF schema check's validator, exactly as locked (tools/sarif-check/package-lock.json).
@@ -25,3 +35,10 @@ CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug 
     -DPALLAVIEW_WERROR=ON -DBUILD_TESTING=ON
 cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure -j2
+
+# Windows: cross-built with MinGW-w64 against a Qt for Windows built once into ~/.cache/pallaview
+# (20 to 40 minutes on two cores the first time), then run under Wine in a private X server.
+if [[ $windows -eq 1 ]]; then
+    tools/windows/build.sh
+    tools/windows/test.sh
+fi

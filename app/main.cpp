@@ -15,6 +15,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false); // the viewer's windows decide when the program ends
     window::Program::closeWindowsOnTermination();
     window::Program::useJapaneseToolkitTexts();
+    window::Program::useClassicControls();
     window::reportHeldKeysAsRepeatedPresses();
 
     // From UTF-16, so a folder named in Japanese stays itself on Windows too, where a narrow

@@ -12,7 +12,6 @@ windows=""
 if [[ "${1:-}" == --windows ]]; then
     windows=$(ls build-windows/pallaview-*-Windows-*.zip | head -1)
     source tools/windows/qt.sh
-    export WINEPREFIX="$windows_cache_root/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 else
     build=${1:-build}
     [[ -f "$build/build.ninja" ]] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -24,12 +23,16 @@ source tools/private-xvfb.sh
 app_pid=""
 cleanup() {
     if [[ -n "$app_pid" ]]; then kill -KILL "$app_pid" 2>/dev/null || true; fi
+    if [[ -n "$windows" ]]; then wineserver -k 2>/dev/null || true; fi
     stop_private_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 start_private_xvfb 97 1280 1024 /dev/null || exit 1
+if [[ -n "$windows" ]]; then
+    use_wine_prefix "$(windows_qt_cache_path)" "$work/wineboot.log" || exit 1
+fi
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
 unset WAYLAND_DISPLAY
 mkdir -m 700 "$work/runtime"

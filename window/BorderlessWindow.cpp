@@ -103,10 +103,17 @@ void BorderlessWindow::makeTopmost()
         handle->setFlags(flags);
 }
 
+static bool systemMoveAllowed = true;
+
+void BorderlessWindow::setSystemMoveAllowed(bool allowed)
+{
+    systemMoveAllowed = allowed;
+}
+
 void BorderlessWindow::beginInteractiveMove()
 {
     QWindow* handle = windowHandle();
-    if (handle && handle->startSystemMove())
+    if (systemMoveAllowed && handle && handle->startSystemMove())
         return;
     // No window manager move here: follow the pointer ourselves until the left button is up.
     m_pointerOffset = QCursor::pos() - pos();

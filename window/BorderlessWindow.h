@@ -32,6 +32,9 @@ public:
     void makeTopmost();
     // Starts the interactive move: the window follows the pointer until the left button is up.
     void beginInteractiveMove();
+    // Test seam: moves follow the pointer in the program itself instead of the system's move loop,
+    // which on Windows ends only on a real button release that synthetic events never give.
+    static void setSystemMoveAllowed(bool allowed);
     // Gives the focus to a control, unless it is hidden (a hidden control would take it later).
     static void focusControl(QWidget* control);
     // Gives the focus to the first visible control of the tab order that can take it.

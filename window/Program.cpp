@@ -58,6 +58,12 @@ void Program::useJapaneseToolkitTexts()
         delete translator;
 }
 
+void Program::useClassicControls()
+{
+    if (QGuiApplication::platformName() == QLatin1String("windows"))
+        QApplication::setStyle(QStringLiteral("windows"));
+}
+
 bool Program::anyWindowOpen()
 {
     return !shownWindows().isEmpty();

@@ -22,6 +22,10 @@ public:
     // The toolkit's own texts (the menus of the text and of a scroll bar) in Japanese, like every
     // other word of the windows; they stay as they are where its translations are not installed.
     static void useJapaneseToolkitTexts();
+    // The system's classic controls, as the design has them: a list marks its selection in the
+    // highlight colour with white text. On Windows the toolkit would pick its themed style, which
+    // marks it in pale blue; elsewhere its default style already draws the classic way.
+    static void useClassicControls();
     // Closes every window the ordinary way and ends the program once none is open.
     static void closeWindowsThenEnd();
     // Ends the program once none of its windows is open (checked after the current event).

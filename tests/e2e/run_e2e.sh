@@ -151,6 +151,12 @@ viewer_window() { # waits for the viewer alone and until it is painted
         fail "expected one viewer window of 432 x 337: $(cat "$case_dir/why")"
     fi
     wait_painted "$viewer"
+    # Windows gives the foreground to a program the user starts; Wine, started from this script
+    # with no desktop shell, does not, so the user's click on the new window stands in for it.
+    if [[ -n "$package" ]]; then
+        give_focus "$viewer"
+        wait_painted "$viewer"
+    fi
 }
 
 shot() { import -window "$1" -depth 8 "ppm:$2" 2>/dev/null; }

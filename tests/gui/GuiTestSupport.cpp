@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include "window/BorderlessWindow.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTest>
@@ -62,5 +64,8 @@ int runGuiTest(QObject& test, int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // A drag by the system's move loop is proved end to end with real input; here a press that
+    // starts one must not wait for a release no synthetic event gives.
+    window::BorderlessWindow::setSystemMoveAllowed(false);
     return QTest::qExec(&test, argc, argv);
 }

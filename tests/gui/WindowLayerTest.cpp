@@ -285,6 +285,9 @@ void WindowLayerTest::scrollBarChangeFiresInsideTheWrite()
 // The About link starts a browser: it must not keep the relay of the termination signals open.
 void WindowLayerTest::programsStartedHoldNoEndOfTheSignalRelay()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows ends a program through its session and console, not through a signal relay");
+#endif
     window::Program::closeWindowsOnTermination();
     QProcess child;
     child.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ls -l /proc/$$/fd")});

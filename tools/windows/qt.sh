@@ -148,5 +148,5 @@ use_wine_prefix() {
         { wineboot --init >"$log" 2>&1 && wineserver -w && touch "$WINEPREFIX/.ready"; } \
             || { cat "$log" >&2; return 1; }
     fi
-    wineserver -p
+    wineserver -p 2>/dev/null || true # a server already running for the prefix serves as well
 }

@@ -41,12 +41,14 @@ run_unit_tests() {
     count "unit tests" "$ok" "$bad"
 }
 
-# QTest prints nothing through a pipe under Wine: each result goes to a file instead.
+# QTest prints nothing through a pipe under Wine: each result goes to a file instead. The platform
+# is named on the command line, because under Wine the tests do not see QT_QPA_PLATFORM and would
+# ask for the offscreen platform, which the Windows build does not have.
 run_gui_tests() {
     local test out totals
     for test in "$build"/tests/gui/*.exe; do
         out="$work/$(basename "$test" .exe).txt"
-        QT_QPA_PLATFORM=windows timeout 600 wine "$test" -o "$(windows_path "$out"),txt" >/dev/null 2>&1
+        timeout 600 wine "$test" -platform windows -o "$(windows_path "$out"),txt" >/dev/null 2>&1
         totals=$(grep '^Totals:' "$out" 2>/dev/null)
         if [[ -z "$totals" ]]; then
             count "$(basename "$test" .exe)" 0 1
@@ -89,11 +91,12 @@ run_author() {
     count "pallaview-author" "$ok" "$bad"
 }
 
-# The end-to-end cases on the unpacked .zip, as a new user has it.
+# The end-to-end cases on the unpacked .zip, as a new user has it, under a window manager as
+# Windows always has one (without one, Wine gives a window the keyboard only when asked).
 run_e2e() {
     local folder summary
     folder=$(unpacked_folder)
-    bash tests/e2e/run_e2e.sh --wine "$folder" --sample assets/help.txt --wm none \
+    bash tests/e2e/run_e2e.sh --wine "$folder" --sample assets/help.txt --wm openbox \
         --case "$(tr ' ' '|' <<<"${windows_e2e_cases[*]}")" | tee "$work/e2e.log"
     summary=$(tail -1 "$work/e2e.log")
     [[ "$summary" =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]] || { count "end-to-end" 0 1; return; }
@@ -106,7 +109,9 @@ windows_e2e_cases=(^start_on_sample$ ^navigate_and_return$ ^drag_moves_and_reope
 run_unit_tests
 run_gui_tests
 run_author
-stop_private_xvfb # the end-to-end suite starts its own
+# The end-to-end suite starts its own X server, and its programs their own Wine server on it.
+wineserver -k
+stop_private_xvfb
 run_e2e
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]
