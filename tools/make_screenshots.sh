@@ -23,7 +23,10 @@ source tools/private-xvfb.sh
 app_pid=""
 cleanup() {
     if [[ -n "$app_pid" ]]; then kill -KILL "$app_pid" 2>/dev/null || true; fi
-    if [[ -n "$windows" ]]; then wineserver -k 2>/dev/null || true; fi
+    if [[ -n "$windows" ]]; then
+        wineserver -k 2>/dev/null || true
+        if [[ -n "${window_manager_pid:-}" ]]; then kill "$window_manager_pid" 2>/dev/null || true; fi
+    fi
     stop_private_xvfb
     rm -rf "$work"
 }
@@ -80,8 +83,13 @@ stop() {
 if [[ -n "$windows" ]]; then
     unzip -q "$windows" -d "$work/unpacked"
     folder=$(ls -d "$work"/unpacked/*/)
+    # Wine hands a window the keyboard through a window manager only, and one it starts only
+    # when clicked: as a user's click would, activate it before the picture.
+    openbox --sm-disable >/dev/null 2>&1 &
+    window_manager_pid=$!
     start "$folder"
     viewer=$(window_of_size "432 337")
+    xdotool windowactivate --sync "$viewer"
     save_picture "$viewer" windows-viewer
     xdotool key --delay 80 F1
     about=$(window_of_size "242 270")

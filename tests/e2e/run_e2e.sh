@@ -111,7 +111,7 @@ alive() { # a child that has ended stays a zombie until waited for
     [[ -n "$state" && "$state" != Z ]]
 }
 
-# Waits for the program to end; fails unless it exits with status 0.
+# Waits for the program to end; fails unless it exits with status 0 (or the other status given).
 expect_exit() {
     local i status
     for ((i = 0; i < POLL_LIMIT; i++)); do
@@ -120,7 +120,7 @@ expect_exit() {
     done
     alive "$app_pid" && fail "the program is still running after $1"
     wait "$app_pid"; status=$?
-    [[ $status -eq 0 ]] || fail "the program exited with status $status after $1"
+    [[ $status -eq 0 || $status -eq ${2:-0} ]] || fail "the program exited with status $status after $1"
 }
 
 windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null; }
@@ -664,7 +664,9 @@ case_end_of_session() {
     local left top
     read -r left top < <(twips_of "$viewer")
     wineboot --end-session >>"$case_dir/program.log" 2>&1
-    expect_exit "the end of the session"
+    # Windows ends a program itself once it has answered the end of the session, so the program
+    # may be gone before it ends on its own: either way its windows must have saved first.
+    expect_exit "the end of the session" 137
     expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
 }
 
