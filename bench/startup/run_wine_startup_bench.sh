@@ -36,7 +36,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-(cd "$work" && unzip -q "$(realpath "$OLDPWD/$zip")")
+unzip -q "$(realpath "$zip")" -d "$work"
 folder=$(ls -d "$work"/*/)
 cp "$baseline" "$folder"
 start_private_xvfb 95 1280 1024 "$work/xvfb.log" || exit 2
