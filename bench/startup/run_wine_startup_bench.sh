@@ -28,13 +28,7 @@ zip=$(ls "$windows_build"/pallaview-*-Windows-*.zip 2>/dev/null | head -1)
 
 source "$root/tools/windows/qt.sh"
 source "$root/tools/private-xvfb.sh"
-work=$(mktemp -d "${TMPDIR:-/tmp}/pallaview-wine-startup.XXXXXX")
-cleanup() {
-    wineserver -k 2>/dev/null
-    stop_private_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
+use_wine_work_folder pallaview-wine-startup
 
 unzip -q "$(realpath "$zip")" -d "$work"
 folder=$(ls -d "$work"/*/)

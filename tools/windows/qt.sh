@@ -133,6 +133,18 @@ windows_qt_prefix() {
     echo "$prefix"
 }
 
+# Makes a private work folder in $work; on exit the Wine server and the private X server (from
+# tools/private-xvfb.sh) end and the folder goes. use_wine_work_folder NAME
+use_wine_work_folder() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+    trap end_wine_work_folder EXIT
+}
+end_wine_work_folder() {
+    wineserver -k 2>/dev/null
+    stop_private_xvfb
+    rm -rf "$work"
+}
+
 windows_path() { echo "Z:${1//\//\\}"; }
 
 # Sets up Wine for this shell: a prefix of our own, made once (no question about Mono or Gecko,

@@ -13,13 +13,7 @@ zip=$(ls "$build"/pallaview-*-Windows-*.zip 2>/dev/null | head -1)
 qt_prefix=$(windows_qt_cache_path)
 [[ -e $qt_prefix/.complete ]] || { echo "no Windows Qt in the cache: run tools/windows/build.sh first" >&2; exit 2; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/pallaview-windows.XXXXXX")
-cleanup() {
-    wineserver -k 2>/dev/null
-    stop_private_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
+use_wine_work_folder pallaview-windows
 
 start_private_xvfb 120 1280 1024 "$work/xvfb.log" || exit 2
 use_wine_prefix "$qt_prefix" "$work/wineboot.log" || exit 2
