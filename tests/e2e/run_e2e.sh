@@ -611,7 +611,21 @@ case_killed_during_saves() {
         wait "$typist" 2>/dev/null
         judge whole "$case_dir/before.txt" "$app_dir/help.txt" >"$case_dir/why" \
             || fail "kill $round: $(cat "$case_dir/why")"
+        set_aside_whole_leftovers "$round"
         expect_listing "$app_dir" help.txt
+    done
+}
+
+# The finished replacement gets its hidden name the instant before it takes help.txt's place; a
+# kill in that instant leaves it behind, whole, for a later save to sweep once it is a minute old.
+# Anything else left behind, and any part of a file, is a fault.
+set_aside_whole_leftovers() { # set_aside_whole_leftovers ROUND
+    local leftover
+    for leftover in "$app_dir"/.help.txt.??????; do
+        [[ -f "$leftover" ]] || continue
+        judge whole "$case_dir/before.txt" "$leftover" >"$case_dir/why" \
+            || fail "kill $1 left a part of a file: $(cat "$case_dir/why")"
+        mv "$leftover" "$case_dir/leftover-$1"
     done
 }
 
