@@ -49,13 +49,13 @@ bool replaceFile(const std::filesystem::path& path, helpfile::HelpFileContents c
         reason);
 }
 
-// A new file starts empty, so that the one way of writing, the atomic replacement, makes its
-// content appear whole; should that fail, the empty file goes again.
 std::filesystem::path pathFromArgument(const std::string& name)
 {
     return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
+// A new file starts empty, so that the one way of writing, the atomic replacement, makes its
+// content appear whole; should that fail, the empty file goes again.
 bool writeOutputFile(const std::filesystem::path& path, std::string_view bytes, std::string& reason)
 {
     std::error_code error;

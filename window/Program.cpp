@@ -9,7 +9,6 @@
 #include <QTranslator>
 #include <QUrl>
 
-
 namespace window {
 
 Program& Program::instance()

@@ -128,8 +128,6 @@ TEST_F(FixCommand, LeavesAFileInAnotherEncodingAlone)
     EXPECT_EQ(readBytes(m_dir.helpFile()), fixture("author/utf16.txt"));
 }
 
-} // namespace
-
 // A name is passed on as the bytes it came in: UTF-8, or the code page 932 bytes an old archive
 // may have left on a POSIX system.
 TEST(FixNames, RepairsAFileWhoseNameIsNotAscii)
@@ -148,3 +146,5 @@ TEST(FixNames, RepairsAFileWhoseNameIsNotAscii)
         EXPECT_EQ(readBytes(path), repairLineEnds(fixture("lf-only.txt")).bytes);
     }
 }
+
+} // namespace
