@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QGuiApplication>
+#include <QRegion>
 #include <QWidget>
 
 namespace window {
@@ -74,22 +75,31 @@ static int currentEntry(QObject* focused)
     return list && list->currentIndex().isValid() ? list->currentIndex().row() : -1;
 }
 
-// A control that lies wholly under a visible control stacked above it (the topic's text under the
-// contents list) is not where the user is: a reader hears nothing when Tab reaches it. The reading
-// keys lie under the text they present, which does not count.
+static qint64 areaOf(const QRegion& region)
+{
+    qint64 area = 0;
+    for (const QRect& part : region)
+        area += qint64(part.width()) * part.height();
+    return area;
+}
+
+// A control that lies (all but a sliver) under visible controls stacked above it, as the topic's
+// text under the contents list, is not where the user is: a reader hears nothing when Tab reaches
+// it. The reading keys lie under the text they present, which does not count.
 static bool isCovered(const QWidget* control, const QWidget* presented)
 {
     const QWidget* parent = control->parentWidget();
     if (!parent)
         return false;
+    QRegion shown(control->geometry());
+    const qint64 whole = areaOf(shown);
     const QObjectList& siblings = parent->children();
     for (qsizetype index = siblings.indexOf(const_cast<QWidget*>(control)) + 1; index < siblings.size(); ++index) {
         const auto* above = qobject_cast<const QWidget*>(siblings[index]);
-        if (above && above != presented && above->isVisible() && !above->isWindow()
-            && above->geometry().contains(control->geometry()))
-            return true;
+        if (above && above != presented && above->isVisible() && !above->isWindow())
+            shown -= above->geometry();
     }
-    return false;
+    return areaOf(shown) * 10 < whole;
 }
 
 void FocusAnnouncer::announceFocus()

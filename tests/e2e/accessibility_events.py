@@ -240,6 +240,10 @@ STEPS = [
      {"role": "dialog", "description_has": "責任を負わない"}),
     ("Esc", lambda app: keys("Escape"), FOCUS,
      {"role": "list item", "name": bare(TOPICS[0][0])}),
+    ("Tab in the list", lambda app: keys("Tab"), None, {}),  # the text under the list is no Tab stop heard
+    ("Tab again", lambda app: keys("Tab"), None, {}),
+    ("Tab back to the list", lambda app: keys("Tab"), FOCUS,
+     {"role": "list item", "name": bare(TOPICS[0][0])}),
 ]
 
 

@@ -75,6 +75,10 @@ STEPS = [
     Step("keypad Enter asks where am I", ["KP_Enter"], [bare(FIRST)], [body(FIRST)[0]]),
     Step("F1 opens the About window", ["F1"], ["バージョン情報", "再配布"], SYMBOL_NAMES),
     Step("a key closes it", ["space"], [bare(FIRST)], [body(FIRST)[0]]),
+    Step("F1 again", ["F1"], ["バージョン情報"], SYMBOL_NAMES),
+    Step("Tab reaches the home-page link", ["Tab"], ["Velmoraのオフィシャルホームページ"], SYMBOL_NAMES),
+    Step("Esc on the link closes the About window", ["Escape"], [bare(FIRST)], [body(FIRST)[0]]),
+    Step("Tab twice in the list: nothing under it", ["Tab", "Tab"], [], ["選択用の本文", body(FIRST)[0]]),
     Step("Esc closes the viewer", ["Escape"], [], [], ends_program=True),
 ]
 
