@@ -45,7 +45,7 @@ def bare(heading):
     return heading.lstrip("■●◆◇")
 
 
-FIRST, SECOND, LAST = (heading for heading, _ in TOPICS)
+FIRST, SECOND = (heading for heading, _ in TOPICS[:2])
 
 
 @dataclass

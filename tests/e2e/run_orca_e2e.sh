@@ -5,7 +5,7 @@
 # (espeak-ng speaks into ALSA's null device). orca_speech.py drives the viewer with real key events
 # and holds what Orca says to its table of steps.
 #
-#   run_orca_e2e.sh --binary PATH [--transcript FILE] [--keep-going]
+#   run_orca_e2e.sh --binary PATH [--transcript FILE]
 set -euo pipefail
 
 binary="" extra=()
