@@ -41,6 +41,13 @@ void FocusAnnouncer::filterUpdate(QAccessibleEvent* event)
     // The toolkit has already applied it to the table's view, and this bridge passes it to no reader:
     // passing it on would apply it twice.
     case QAccessible::TableModelChanged: return;
+    // The reading keys' own value is not what is read (their faces tell the caret instead).
+    case QAccessible::ValueChanged:
+        if (const AccessiblePresentation* presentation = AccessiblePresentation::of(event->object());
+            presentation && presentation->face())
+            return;
+        passOn(*event);
+        return;
     default: passOn(*event); return;
     }
 }
