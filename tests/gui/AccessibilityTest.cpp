@@ -13,8 +13,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
-#include <QSignalSpy>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
