@@ -82,14 +82,17 @@ void Form3::load()
     presentToScreenReaders();
     centreOnScreen();
     show();
+    setFocus(); // the window's own, so that activating it does not hand the focus to the link
     activateWindow();
 }
 
-// A dialog described by its paragraphs; the title and the description read as text, the address as a link.
+// A dialog described by its paragraphs and the notice that the screen shows only as a tooltip; the
+// title and the description read as text, the address as a link that Tab reaches.
 void Form3::presentToScreenReaders()
 {
     using window::SpokenRole;
-    window::presentWindow(*this, SpokenRole::Dialog, u"バージョン情報", Label3->caption());
+    const std::u16string notice = window::toU16String(Label2->toolTip());
+    window::presentWindow(*this, SpokenRole::Dialog, u"バージョン情報", Label3->caption() + notice);
     window::presentLabel(*Label2, SpokenRole::StaticText, {});
     window::presentLabel(*Label3, SpokenRole::StaticText, {});
     window::presentLabel(*Label1, SpokenRole::Link, u"Velmoraのオフィシャルホームページ");
@@ -110,7 +113,7 @@ void Form3::Form_Load()
     makeTopmost();
     Label3->setCaption(AuthorshipParagraph + ParagraphEnd);
     Label3->setCaption(Label3->caption() + RedistributionParagraph + ParagraphEnd);
-    // Every key comes to the window itself: none of its controls takes the focus.
+    // Every key comes to the window itself; only Tab moves the focus to the link (for a reader).
 }
 
 void Form3::Form_KeyDown()

@@ -13,6 +13,7 @@ packages=(
     xvfb xauth xdotool openbox x11-utils imagemagick
     locales
     at-spi2-core dbus python3-gi gir1.2-atspi-2.0
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
 )
 if [[ "${1:-}" == "--runtime" ]]; then
     packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-ipafont-gothic

@@ -187,7 +187,7 @@ void Form1::presentToScreenReaders()
         window::presentLabel(label, SpokenRole::PushButton, button.name, button.keyHint);
     }
     window::nameControl(*List1, u"目次");
-    window::nameControl(*Text1, u"本文");
+    window::nameControl(*Text1, u"選択用の本文", u"選択してコピーできます。Tab で話題に戻ります。");
     window::presentAsReading(*VScroll1, *Text1, *Label3);
 }
 

@@ -5,12 +5,14 @@
 #include "window/BorderlessWindow.h"
 #include "window/FocusAnnouncer.h"
 #include "window/Label.h"
+#include "window/ReaderKeys.h"
 #include "window/ScrollBar.h"
 #include "window/Text.h"
 #include "window/TextBox.h"
 
 #include <QAccessible>
 #include <QScrollBar>
+#include <QWidget>
 
 namespace window {
 
@@ -21,6 +23,18 @@ void keepAccessibilityOn()
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
 }
 
+static bool assumedActive = false;
+
+bool screenReaderActive()
+{
+    return assumedActive || QAccessible::isActive();
+}
+
+void assumeScreenReaderActive(bool active)
+{
+    assumedActive = active;
+}
+
 void installAccessibleViews()
 {
     static bool installed = false;
@@ -29,11 +43,28 @@ void installAccessibleViews()
     installed = true;
     QAccessible::installFactory(&accessibleView);
     FocusAnnouncer::instance().install();
+    keepScreenReaderKeysAway();
+}
+
+// A heading's marker and a title's ornaments: shapes and stars that a screen reader would read out
+// by their English names in the middle of Japanese words.
+static bool isDecoration(QChar character)
+{
+    const char16_t code = character.unicode();
+    return (code >= 0x25A0 && code <= 0x25FF) || code == 0x2605 || code == 0x2606 || code == 0x00D7
+        || character.isSpace();
 }
 
 QString spokenText(const std::u16string& text)
 {
-    return displayText(text).simplified();
+    const QString words = displayText(text).simplified();
+    qsizetype first = 0;
+    qsizetype end = words.size();
+    while (first < end && isDecoration(words[first]))
+        ++first;
+    while (end > first && isDecoration(words[end - 1]))
+        --end;
+    return words.mid(first, end - first);
 }
 
 // ---- What the windows say about their controls ----
@@ -54,9 +85,26 @@ AccessiblePresentation& AccessiblePresentation::on(QObject& control)
     return presentation ? *presentation : *new AccessiblePresentation(&control);
 }
 
-void nameControl(QWidget& control, const std::u16string& name)
+ReadingFace* AccessiblePresentation::face() const
+{
+    return faces[static_cast<size_t>(currentFace)];
+}
+
+ReadingFace* AccessiblePresentation::turnFace()
+{
+    currentFace = 1 - currentFace;
+    return face();
+}
+
+QString AccessiblePresentation::headingName() const
+{
+    return heading ? spokenText(heading->caption()) : QString();
+}
+
+void nameControl(QWidget& control, const std::u16string& name, const std::u16string& description)
 {
     control.setAccessibleName(spokenText(name));
+    control.setAccessibleDescription(spokenText(description));
 }
 
 void presentLabel(Label& label, SpokenRole role, const std::u16string& name, const std::u16string& keyHint)
@@ -65,6 +113,7 @@ void presentLabel(Label& label, SpokenRole role, const std::u16string& name, con
     presentation.role = role;
     presentation.keyHint = spokenText(keyHint);
     nameControl(label, name);
+    label.setFocusPolicy(role == SpokenRole::Link ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void presentWindow(
@@ -75,14 +124,16 @@ void presentWindow(
     window.setAccessibleDescription(spokenText(description));
 }
 
+// A scroll moves the caret; the first line of a new text is told with its focus instead, since a
+// caret move just after a key would be heard as a move by one character.
 static void announceCaret(ScrollBar* keys)
 {
-    if (!QAccessible::isActive())
+    if (!screenReaderActive() || FocusAnnouncer::instance().renewalPending(keys))
         return;
     const AccessiblePresentation* presentation = AccessiblePresentation::of(keys);
-    if (!presentation || !presentation->readText)
+    if (!presentation || !presentation->readText || !presentation->face())
         return;
-    QAccessibleTextCursorEvent moved(keys, firstVisibleLineOffset(*presentation->readText));
+    QAccessibleTextCursorEvent moved(presentation->face(), firstVisibleLineOffset(*presentation->readText));
     QAccessible::updateAccessibility(&moved);
 }
 
@@ -91,6 +142,8 @@ void presentAsReading(ScrollBar& keys, TextBox& text, const Label& heading)
     AccessiblePresentation& presentation = AccessiblePresentation::on(keys);
     presentation.readText = &text;
     presentation.heading = &heading;
+    for (QPointer<ReadingFace>& face : presentation.faces)
+        face = new ReadingFace(&keys);
     QObject::connect(text.verticalScrollBar(), &QScrollBar::valueChanged, &keys, [&keys] { announceCaret(&keys); });
     // Whether the scroll bar holds the focus is asked after the event: opening a topic writes the
     // text before it moves the focus.

@@ -22,8 +22,10 @@ QAccessibleInterface* accessibleView(const QString& className, QObject* object)
     if (className == QLatin1String("window::ScrollBar")) {
         const AccessiblePresentation* presentation = AccessiblePresentation::of(object);
         if (presentation && presentation->readText)
-            return new ReadingView(static_cast<ScrollBar*>(object));
+            return new ReadingKeysView(static_cast<ScrollBar*>(object));
     }
+    if (className == QLatin1String("window::ReadingFace"))
+        return new ReadingView(static_cast<ReadingFace*>(object));
     return nullptr;
 }
 
@@ -110,15 +112,70 @@ QAccessible::Role WindowView::role() const
 
 // ---- The scroll bar that presents the text it scrolls ----
 
-ReadingView::ReadingView(ScrollBar* keys)
-    : QAccessibleWidget(keys, QAccessible::EditableText)
+ReadingKeysView::ReadingKeysView(ScrollBar* keys)
+    : QAccessibleWidget(keys, QAccessible::Grouping)
 {
+}
+
+static QAccessibleInterface* currentFaceOf(QObject* keys)
+{
+    const AccessiblePresentation* presentation = AccessiblePresentation::of(keys);
+    ReadingFace* face = presentation ? presentation->face() : nullptr;
+    return face ? QAccessible::queryAccessibleInterface(face) : nullptr;
+}
+
+int ReadingKeysView::childCount() const
+{
+    return currentFaceOf(object()) ? 1 : 0;
+}
+
+QAccessibleInterface* ReadingKeysView::child(int index) const
+{
+    return index == 0 ? currentFaceOf(object()) : nullptr;
+}
+
+int ReadingKeysView::indexOfChild(const QAccessibleInterface* child) const
+{
+    return child && child == currentFaceOf(object()) ? 0 : -1;
+}
+
+QAccessibleInterface* ReadingKeysView::childAt(int, int) const
+{
+    return nullptr;
+}
+
+void* ReadingKeysView::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::ValueInterface)
+        return nullptr; // the scroll bar's value is not what is read
+    return QAccessibleWidget::interface_cast(type);
+}
+
+ReadingView::ReadingView(ReadingFace* face)
+    : QAccessibleObject(face)
+{
+}
+
+ScrollBar* ReadingView::keys() const
+{
+    return static_cast<ScrollBar*>(object()->parent());
+}
+
+const AccessiblePresentation* ReadingView::presentation() const
+{
+    return AccessiblePresentation::of(keys());
+}
+
+bool ReadingView::isCurrent() const
+{
+    const AccessiblePresentation* shown = presentation();
+    return shown && shown->face() == object();
 }
 
 TextBox* ReadingView::textBox() const
 {
-    const AccessiblePresentation* presentation = AccessiblePresentation::of(widget());
-    return presentation ? presentation->readText.data() : nullptr;
+    const AccessiblePresentation* shown = presentation();
+    return shown ? shown->readText.data() : nullptr;
 }
 
 QAccessibleTextInterface* ReadingView::source() const
@@ -131,35 +188,81 @@ QAccessibleTextInterface* ReadingView::source() const
     return view ? view->textInterface() : nullptr;
 }
 
+QAccessible::Role ReadingView::role() const
+{
+    return QAccessible::EditableText;
+}
+
 QAccessible::State ReadingView::state() const
 {
-    QAccessible::State state = QAccessibleWidget::state();
+    QAccessible::State state;
+    const bool current = isCurrent();
+    state.invisible = !current;
+    state.offscreen = true;
+    state.focusable = current;
+    state.focused = current && keys()->hasFocus();
     state.readOnly = true;
-    state.editable = false;
     state.multiLine = true;
     state.selectableText = true;
     return state;
 }
 
+QRect ReadingView::rect() const
+{
+    TextBox* text = textBox();
+    if (!text)
+        return {};
+    return QRect(text->mapToGlobal(QPoint(0, 0)), text->size());
+}
+
+QWindow* ReadingView::window() const
+{
+    QWidget* top = keys()->window();
+    return top ? top->windowHandle() : nullptr;
+}
+
+QAccessibleInterface* ReadingView::parent() const
+{
+    return QAccessible::queryAccessibleInterface(keys());
+}
+
+int ReadingView::childCount() const
+{
+    return 0;
+}
+
+QAccessibleInterface* ReadingView::child(int) const
+{
+    return nullptr;
+}
+
+int ReadingView::indexOfChild(const QAccessibleInterface*) const
+{
+    return -1;
+}
+
+QAccessibleInterface* ReadingView::childAt(int, int) const
+{
+    return nullptr;
+}
+
 QString ReadingView::text(QAccessible::Text type) const
 {
-    const AccessiblePresentation* presentation = AccessiblePresentation::of(widget());
-    if (type == QAccessible::Name && presentation && presentation->heading)
-        return spokenText(presentation->heading->caption());
+    const AccessiblePresentation* shown = presentation();
+    if (type == QAccessible::Name && shown)
+        return isCurrent() ? shown->headingName() : static_cast<ReadingFace*>(object())->announcedName;
     if (type == QAccessible::Value) {
-        QAccessibleTextInterface* shown = source();
-        return shown ? shown->text(0, shown->characterCount()) : QString();
+        QAccessibleTextInterface* source = this->source();
+        return source ? source->text(0, source->characterCount()) : QString();
     }
-    return QAccessibleWidget::text(type);
+    return {};
 }
 
 void* ReadingView::interface_cast(QAccessible::InterfaceType type)
 {
     if (type == QAccessible::TextInterface)
         return static_cast<QAccessibleTextInterface*>(this);
-    if (type == QAccessible::ValueInterface)
-        return nullptr; // the scroll bar's value is not what is read
-    return QAccessibleWidget::interface_cast(type);
+    return QAccessibleObject::interface_cast(type);
 }
 
 int firstVisibleLineOffset(TextBox& text)

@@ -4,12 +4,14 @@
 
 namespace window {
 
+class AccessiblePresentation;
 class Label;
+class ReadingFace;
 class ScrollBar;
 class TextBox;
 
-// The factory of our controls' accessible views: a label, a window, and a scroll bar that presents
-// the text it scrolls. Other controls keep the toolkit's own views.
+// The factory of our controls' accessible views: a label, a window, and a scroll bar whose faces
+// present the text it scrolls. Other controls keep the toolkit's own views.
 QAccessibleInterface* accessibleView(const QString& className, QObject* object);
 
 // A label: static text, a push button or a link, as its window chose; the name never holds a line
@@ -38,14 +40,37 @@ public:
     QAccessible::Role role() const override;
 };
 
-// The scroll bar that holds the reading keys, presented as the text it scrolls: read-only, named
-// after the heading, its text that of the text box, its caret at the start of the first line in view.
-class ReadingView : public QAccessibleWidget, public QAccessibleTextInterface {
+// The scroll bar that holds the reading keys: a group without a name of its own around the face
+// that presents the text it scrolls.
+class ReadingKeysView : public QAccessibleWidget {
 public:
-    explicit ReadingView(ScrollBar* keys);
+    explicit ReadingKeysView(ScrollBar* keys);
 
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+    void* interface_cast(QAccessible::InterfaceType type) override;
+};
+
+// A face of the reading keys, presented as the text they scroll: read-only, named after the heading,
+// its text that of the text box, its caret at the start of the first line in view. It holds the
+// focus while the reading keys do and it is the current face. It lies under the text box, which
+// shows the same text, so it is never "showing": flat review reads the text once.
+class ReadingView : public QAccessibleObject, public QAccessibleTextInterface {
+public:
+    explicit ReadingView(ReadingFace* face);
+
+    QAccessible::Role role() const override;
     QAccessible::State state() const override;
     QString text(QAccessible::Text type) const override;
+    QRect rect() const override;
+    QWindow* window() const override;
+    QAccessibleInterface* parent() const override;
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
     void* interface_cast(QAccessible::InterfaceType type) override;
 
     // Where the caret is: the start of the first visual line in view.
@@ -71,6 +96,9 @@ public:
     void scrollToSubstring(int startIndex, int endIndex) override;
 
 private:
+    ScrollBar* keys() const;
+    const AccessiblePresentation* presentation() const;
+    bool isCurrent() const;
     TextBox* textBox() const;
     // The text box's own text view, its text laid out; null once the text box is gone.
     QAccessibleTextInterface* source() const;

@@ -23,6 +23,8 @@ public:
     void install();
     // A new text is shown in the control: announce it again if it holds the focus.
     void announceRenewed(QWidget* control);
+    // Whether a new text in the control is still to be announced.
+    bool renewalPending(const QWidget* control) const;
 
 private:
     FocusAnnouncer();

@@ -3,6 +3,7 @@
 #include "window/MouseButton.h"
 #include "window/Text.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace window {
@@ -43,6 +44,17 @@ void Label::clickAsLeftButton()
     emit mouseDown(m_index, MouseButton::Left);
     emit mouseUp(m_index, MouseButton::Left);
     emit clicked(m_index);
+}
+
+void Label::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (hasFocus() && isEnabled() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        event->accept();
+        clickAsLeftButton();
+        return;
+    }
+    QLabel::keyPressEvent(event);
 }
 
 // A double click is a second press and release like any other.

@@ -31,6 +31,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // With the focus (a link's), Enter and Space click; every other key goes on to the window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int m_index;

@@ -1,5 +1,6 @@
 #include "window/ListBox.h"
 
+#include "window/Accessibility.h"
 #include "window/MouseButton.h"
 #include "window/QueuedCall.h"
 #include "window/Text.h"
@@ -57,6 +58,8 @@ public:
             return {};
         if (role == Qt::DisplayRole)
             return displayText(text(index.row()));
+        if (role == Qt::AccessibleTextRole)
+            return spokenText(text(index.row()));
         if (role == Qt::SizeHintRole)
             return m_rowSize;
         return {};

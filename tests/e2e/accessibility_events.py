@@ -26,6 +26,7 @@ warnings.filterwarnings("ignore", category=DeprecationWarning)
 FOCUS = "object:state-changed:focused"
 EVENT_WAIT = 15.0  # seconds: a generous bound for a loaded machine, never a measurement
 QUIET_WAIT = 0.6   # seconds after a step's event in which no further focus event may come
+NO_EVENT_WAIT = 3.0  # seconds after a key that must do nothing in which no focus event may come
 
 TITLE = "●アクセシビリティの手引き"
 TOPICS = [
@@ -115,7 +116,7 @@ def describe(accessible, event=""):
     accessible.clear_cache()
     role = accessible.get_role_name()
     seen = {"event": event, "role": role, "name": accessible.get_name(),
-            "description": accessible.get_description()}
+            "description": accessible.get_description(), "object": accessible.path}
     if role == "text":
         seen["text"] = text_of(accessible)
         seen["line"] = line_at_caret(accessible)
@@ -190,31 +191,68 @@ def first_line(heading):
     return dict(TOPICS)[heading][0]
 
 
-# Each step: what it is, how to cause it, the event kind it must cause, and what that event's source
-# must show.
+def bare(heading):
+    """A heading as a reader speaks it: without its marker."""
+    return heading.lstrip("■●")
+
+
+def showing_texts(app):
+    """The texts of the objects a reader's flat review visits: text objects that are showing."""
+    found = []
+    for node, _ in descendants(app):
+        if node.get_role_name() == "text" and node.get_state_set().contains(Atspi.StateType.SHOWING):
+            found.append(text_of(node) or "")
+    return found
+
+
+def topic_once(heading):
+    """A check that the topic's text is showing once: flat review reads it once."""
+    def check(app):
+        copies = [t for t in showing_texts(app) if first_line(heading) in t]
+        return None if len(copies) == 1 else f"the topic's text is showing {len(copies)} times"
+    return check
+
+
+# Each step: what it is, how to cause it, the event kind it must cause (None: no focus event at
+# all), and what that event's source must show ("new_object": another object than the focus before).
 STEPS = [
     ("start", None, FOCUS,
-     {"role": "list item", "name": TOPICS[0][0]}),
+     {"role": "list item", "name": bare(TOPICS[0][0])}),
+    ("keypad Enter", lambda app: keys("KP_Enter"), None, {}),
     ("Enter", lambda app: keys("Return"), FOCUS,
-     {"role": "text", "name": TOPICS[0][0], "text_starts": first_line(TOPICS[0][0]),
-      "line": first_line(TOPICS[0][0])}),
+     {"role": "text", "name": bare(TOPICS[0][0]), "text_starts": first_line(TOPICS[0][0]),
+      "line": first_line(TOPICS[0][0]), "check": topic_once(TOPICS[0][0])}),
     ("Down", lambda app: keys("Down"), "object:text-caret-moved",
      {"role": "text", "line": TOPICS[0][1][1]}),
     ("Right", lambda app: keys("Right"), FOCUS,
-     {"role": "text", "name": TOPICS[1][0], "text_starts": first_line(TOPICS[1][0])}),
+     {"role": "text", "name": bare(TOPICS[1][0]), "text_starts": first_line(TOPICS[1][0]),
+      "line": first_line(TOPICS[1][0]), "new_object": True, "check": topic_once(TOPICS[1][0])}),
+    ("keypad Left", lambda app: keys("KP_Left"), None, {}),
     ("Press 前へ", lambda app: press(app, "前へ"), FOCUS,
-     {"role": "text", "name": TOPICS[0][0], "line": first_line(TOPICS[0][0])}),
+     {"role": "text", "name": bare(TOPICS[0][0]), "line": first_line(TOPICS[0][0]), "new_object": True}),
+    ("Tab", lambda app: keys("Tab"), FOCUS,
+     {"role": "text", "name": "選択用の本文", "description_has": "Tab"}),
+    ("Tab back", lambda app: keys("Tab"), FOCUS,
+     {"role": "text", "name": bare(TOPICS[0][0]), "line": first_line(TOPICS[0][0])}),
     ("Press 目次へ", lambda app: press(app, "目次へ"), FOCUS,
-     {"role": "list item", "name": TOPICS[0][0]}),
+     {"role": "list item", "name": bare(TOPICS[0][0])}),
     ("F1", lambda app: keys("F1"), FOCUS,
-     {"role": "dialog", "description_has": "再配布"}),
+     {"role": "dialog", "description_has": "責任を負わない"}),
     ("Esc", lambda app: keys("Escape"), FOCUS,
-     {"role": "list item", "name": TOPICS[0][0]}),
+     {"role": "list item", "name": bare(TOPICS[0][0])}),
+    ("Tab in the list", lambda app: keys("Tab"), None, {}),  # the text under the list is no Tab stop heard
+    ("Tab again", lambda app: keys("Tab"), None, {}),
+    ("Tab back to the list", lambda app: keys("Tab"), FOCUS,
+     {"role": "list item", "name": bare(TOPICS[0][0])}),
 ]
 
 
-def judge(seen, expected):
+def judge(seen, expected, app, before):
     wrong = []
+    if expected.get("new_object") and before and seen.get("object") == before.get("object"):
+        wrong.append(f"the focus stayed on the same object {seen.get('object')}")
+    if "check" in expected and (problem := expected["check"](app)):
+        wrong.append(problem)
     for key in ("role", "name", "line"):
         if key in expected and seen.get(key) != expected[key]:
             wrong.append(f"{key} {seen.get(key)!r}, expected {expected[key]!r}")
@@ -227,14 +265,21 @@ def judge(seen, expected):
 
 def run_steps(recorder, app):
     failures = 0
+    focus = None
     for name, cause, kind, expected in STEPS:
         problem = cause(app) if cause else None
-        seen, before = (None, []) if problem else recorder.wait_for(kind, EVENT_WAIT)
-        wrong = [problem] if problem else (judge(seen, expected) if seen else [f"no {kind} event"])
-        later = [e for e in recorder.settle(QUIET_WAIT) if e["event"].startswith(FOCUS)]
+        if problem or kind is None:
+            seen, before = None, []
+            wrong = [problem] if problem else []
+        else:
+            seen, before = recorder.wait_for(kind, EVENT_WAIT)
+            wrong = judge(seen, expected, app, focus) if seen else [f"no {kind} event"]
+        later = [e for e in recorder.settle(QUIET_WAIT if kind else NO_EVENT_WAIT) if e["event"].startswith(FOCUS)]
         if before or later:
             wrong.append(f"further focus events: {before + later}")
-        print(f"{'ok  ' if not wrong else 'FAIL'} {name:<12} {kind:<30} "
+        if seen and kind == FOCUS:
+            focus = seen
+        print(f"{'ok  ' if not wrong else 'FAIL'} {name:<12} {kind or 'nothing':<30} "
               f"{seen and {k: v for k, v in seen.items() if k != 'text'}}")
         for line in wrong:
             print(f"     {line}")

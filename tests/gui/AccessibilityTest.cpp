@@ -11,12 +11,15 @@
 #include "window/Timer.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDesktopServices>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -41,6 +44,22 @@ QString lineAtCaret(QAccessibleTextInterface* text)
     int end = 0;
     return text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed();
 }
+
+// The object that presents the topic to a reader: the one child of the scroll bar's view.
+QAccessibleInterface* readingFace(ViewerFixture& viewer)
+{
+    QAccessibleInterface* keys = viewOf(viewer.form().VScroll1);
+    return keys->childCount() == 1 ? keys->child(0) : nullptr;
+}
+
+// While it lives, a screen reader counts as active.
+class ActiveReader {
+public:
+    ActiveReader() { window::assumeScreenReaderActive(true); }
+    ~ActiveReader() { window::assumeScreenReaderActive(false); }
+    ActiveReader(const ActiveReader&) = delete;
+    ActiveReader& operator=(const ActiveReader&) = delete;
+};
 
 // What a command leaves behind that a user could notice.
 struct Outcome {
@@ -89,6 +108,12 @@ private slots:
     void viewerIsAWindowNamedAfterTheDocument();
     void aboutIsADialogDescribedByItsParagraphs();
     void aboutLinkPressesLikeAClick();
+    void aboutLinkWorksFromTheKeyboard_data();
+    void aboutLinkWorksFromTheKeyboard();
+    void nextTopicIsAnnouncedOnAnotherObject();
+    void keypadKeysOfAReader_data();
+    void keypadKeysOfAReader();
+    void textForSelectingSaysWhatItIs();
     void programKeepsTheBridgeOnUnlessTheUserChose();
 
 private:
@@ -164,7 +189,7 @@ void AccessibilityTest::titleIsStaticTextWithoutLineBreaks()
     QVERIFY(viewer.title() == u"■First\r\n");
     QAccessibleInterface* view = viewOf(viewer.form().Label3);
     QCOMPARE(view->role(), QAccessible::StaticText);
-    QCOMPARE(view->text(QAccessible::Name), QStringLiteral("■First"));
+    QCOMPARE(view->text(QAccessible::Name), QStringLiteral("First")); // the screen keeps the marker
     QVERIFY(view->actionInterface() == nullptr || view->actionInterface()->actionNames().isEmpty());
 }
 
@@ -177,12 +202,14 @@ void AccessibilityTest::focusedScrollBarReadsAsTheTopic()
     viewer.type(Qt::Key_Return);
     QCOMPARE(viewer.focused(), viewer.form().VScroll1);
 
-    QAccessibleInterface* view = viewOf(viewer.form().VScroll1);
+    QAccessibleInterface* view = readingFace(viewer);
+    QVERIFY(view);
     QCOMPARE(view->role(), QAccessible::EditableText);
     QVERIFY(view->state().readOnly);
     QVERIFY(view->state().focused);
-    QCOMPARE(view->text(QAccessible::Name), QStringLiteral("■Long"));
+    QCOMPARE(view->text(QAccessible::Name), QStringLiteral("Long"));
     QVERIFY(view->valueInterface() == nullptr); // the scroll value is not what is read
+    QVERIFY(viewOf(viewer.form().VScroll1)->valueInterface() == nullptr);
     QAccessibleTextInterface* text = view->textInterface();
     QVERIFY(text);
     const QString whole = text->text(0, text->characterCount());
@@ -200,9 +227,10 @@ void AccessibilityTest::focusedScrollBarReadsAsTheTopic()
         QCOMPARE(lineAtCaret(text), QString::fromLatin1(step.line));
     }
 
-    viewer.type(Qt::Key_Left); // the topic before: its heading and first line
-    QCOMPARE(view->text(QAccessible::Name), QStringLiteral("■Second"));
-    QCOMPARE(lineAtCaret(text), QStringLiteral("Second body."));
+    viewer.type(Qt::Key_Left); // the topic before: its heading and first line, on the other face
+    QAccessibleInterface* next = readingFace(viewer);
+    QCOMPARE(next->text(QAccessible::Name), QStringLiteral("Second"));
+    QCOMPARE(lineAtCaret(next->textInterface()), QStringLiteral("Second body."));
 }
 
 void AccessibilityTest::listIsNamedContents()
@@ -218,9 +246,9 @@ void AccessibilityTest::viewerIsAWindowNamedAfterTheDocument()
     ViewerFixture viewer(threeTopics());
     QAccessibleInterface* view = viewOf(&viewer.form());
     QCOMPARE(view->role(), QAccessible::Window);
-    QCOMPARE(view->text(QAccessible::Name), QStringLiteral("●Guide"));
+    QCOMPARE(view->text(QAccessible::Name), QStringLiteral("Guide"));
     viewer.type(Qt::Key_Return); // the title label shows the topic; the window keeps the document's name
-    QCOMPARE(view->text(QAccessible::Name), QStringLiteral("●Guide"));
+    QCOMPARE(view->text(QAccessible::Name), QStringLiteral("Guide"));
 }
 
 void AccessibilityTest::aboutIsADialogDescribedByItsParagraphs()
@@ -233,8 +261,10 @@ void AccessibilityTest::aboutIsADialogDescribedByItsParagraphs()
     const QString description = view->text(QAccessible::Description);
     QVERIFY(description.startsWith(QStringLiteral("本ソフトの著作権は")));
     QVERIFY(description.contains(QStringLiteral("再配布は自由ですが")));
+    QVERIFY(description.contains(QStringLiteral("責任を負わない"))); // the notice the screen shows as a tooltip only
     QVERIFY(!description.contains(u'\n') && !description.contains(u'\r'));
     QCOMPARE(viewOf(about->Label2)->role(), QAccessible::StaticText);
+    QCOMPARE(viewOf(about->Label2)->text(QAccessible::Name), QStringLiteral("Pallaview")); // no diamonds
     QCOMPARE(viewOf(about->Label3)->role(), QAccessible::StaticText);
     delete about;
 }
@@ -251,6 +281,106 @@ void AccessibilityTest::aboutLinkPressesLikeAClick()
     QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(QString::fromLatin1(HomePageUrl))});
     QVERIFY(about->isVisible()); // the link leaves the window open, as a click does
     delete about;
+}
+
+// The link takes the focus by Tab only, and Enter or Space on it opens the home page; without the
+// focus on it, any key still closes the window.
+void AccessibilityTest::aboutLinkWorksFromTheKeyboard_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("pagesOpened");
+    QTest::addColumn<bool>("stillShown");
+    QTest::newRow("Space closes") << QList<int>{Qt::Key_Space} << 0 << false;
+    QTest::newRow("Tab then Enter opens") << QList<int>{Qt::Key_Tab, Qt::Key_Return} << 1 << true;
+    QTest::newRow("Tab then Space opens") << QList<int>{Qt::Key_Tab, Qt::Key_Space} << 1 << true;
+    QTest::newRow("Tab then A closes") << QList<int>{Qt::Key_Tab, Qt::Key_A} << 0 << false;
+}
+
+void AccessibilityTest::aboutLinkWorksFromTheKeyboard()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, pagesOpened);
+    QFETCH(bool, stillShown);
+    m_urls.opened.clear();
+    QPointer<Form3> about = new Form3();
+    about->load();
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QVERIFY(viewOf(about->Label1)->state().focusable);
+    for (const int key : keys)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about.data(), Qt::Key(key));
+    QTest::qWait(10);
+    QCOMPARE(int(m_urls.opened.size()), pagesOpened);
+    QCOMPARE(about && about->isVisible(), stillShown);
+    delete about;
+}
+
+void AccessibilityTest::nextTopicIsAnnouncedOnAnotherObject()
+{
+    ActiveReader reader;
+    ViewerFixture viewer(threeTopics());
+    viewer.type(Qt::Key_Return);
+    QAccessibleInterface* first = readingFace(viewer);
+    QVERIFY(first && first->state().focused);
+    QCOMPARE(first->text(QAccessible::Name), QStringLiteral("First"));
+    viewer.type(Qt::Key_Right);
+    QTest::qWait(10); // the announcement comes after the key
+    QAccessibleInterface* second = readingFace(viewer);
+    QVERIFY(second != first);
+    QVERIFY(second->state().focused);
+    QCOMPARE(second->text(QAccessible::Name), QStringLiteral("Second"));
+    QCOMPARE(lineAtCaret(second->textInterface()), QStringLiteral("Second body."));
+    QVERIFY(!first->state().focused);
+    QVERIFY(first->state().invisible); // the tree holds the topic once
+    QCOMPARE(viewOf(viewer.form().VScroll1)->childCount(), 1);
+}
+
+// The reader's own keys on the keypad (NumLock off) never act while a reader is active; the keypad
+// digits 4 and 6, NumLock on, keep their bindings.
+void AccessibilityTest::keypadKeysOfAReader_data()
+{
+    QTest::addColumn<bool>("readerActive");
+    QTest::addColumn<bool>("inTopic");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("contentsShown");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("keypad Enter in the list, reader") << true << false << int(Qt::Key_Enter) << true << "●Guide";
+    QTest::newRow("keypad Enter in the list, no reader") << false << false << int(Qt::Key_Enter) << false << "■First";
+    QTest::newRow("keypad right in a topic, reader") << true << true << int(Qt::Key_Right) << false << "■First";
+    QTest::newRow("keypad left in a topic, reader") << true << true << int(Qt::Key_Left) << false << "■First";
+    QTest::newRow("keypad Enter in a topic, reader") << true << true << int(Qt::Key_Enter) << false << "■First";
+    QTest::newRow("keypad 6 in a topic, reader") << true << true << int(Qt::Key_6) << false << "■Second";
+    QTest::newRow("keypad right in a topic, no reader") << false << true << int(Qt::Key_Right) << false << "■Second";
+}
+
+void AccessibilityTest::keypadKeysOfAReader()
+{
+    QFETCH(bool, readerActive);
+    QFETCH(bool, inTopic);
+    QFETCH(int, key);
+    QFETCH(bool, contentsShown);
+    QFETCH(QString, title);
+    ViewerFixture viewer(threeTopics());
+    if (inTopic)
+        viewer.type(Qt::Key_Return);
+    std::optional<ActiveReader> reader;
+    if (readerActive)
+        reader.emplace();
+    viewer.type(key, Qt::KeypadModifier);
+    QTest::qWait(10);
+    QCOMPARE(viewer.showsContents(), contentsShown);
+    QCOMPARE(QString::fromStdU16String(viewer.title()).trimmed(), title);
+}
+
+// Tab in a topic reaches the text for selecting, which says so; in the contents view the text lies
+// under the list and is no second topic.
+void AccessibilityTest::textForSelectingSaysWhatItIs()
+{
+    ViewerFixture viewer(threeTopics());
+    viewer.type(Qt::Key_Return);
+    QAccessibleInterface* text = viewOf(viewer.form().Text1);
+    QVERIFY(text->text(QAccessible::Name).contains(QStringLiteral("選択")));
+    QVERIFY(text->text(QAccessible::Description).contains(QStringLiteral("Tab")));
+    QVERIFY(text->text(QAccessible::Name) != readingFace(viewer)->text(QAccessible::Name));
 }
 
 void AccessibilityTest::programKeepsTheBridgeOnUnlessTheUserChose()
