@@ -714,11 +714,46 @@ def hand_cursor(path):
     img.save(path, optimize=True)
 
 
+def find_background(path):
+    """The find window: one framed sheet of the About window's paper on its pale ground."""
+    W, H = 300, 260
+    SS = 4
+    rng = random.Random(3141)
+    GROUND = (242, 251, 237)
+    PAPER = (246, 242, 206)
+    BLACK = (24, 16, 8)
+    box = (3, 3, W - 5, H - 5)
+    radius = 9
+
+    def rr_mask(inset):
+        x0, y0, x1, y1 = box
+        m = Image.new("L", (W * SS, H * SS), 0)
+        ImageDraw.Draw(m).rounded_rectangle(
+            ((x0 + inset) * SS, (y0 + inset) * SS, (x1 + 1 - inset) * SS - 1, (y1 + 1 - inset) * SS - 1),
+            radius=max(0, radius - inset) * SS, fill=255)
+        return m.resize((W, H), Image.LANCZOS)
+
+    img = solid((W, H), GROUND)
+    shadow = shifted(rr_mask(0), 2, 3).filter(ImageFilter.GaussianBlur(2.2))
+    img = Image.composite(solid((W, H), (190, 206, 180)), img, shadow.point(lambda v: v * 170 // 255))
+    paper = paper_texture((W, H), PAPER, rng, strength=1.1, weave=3)
+    rings = [(0, BLACK), (1, (236, 204, 124)), (2, (212, 164, 74)), (3, (190, 138, 54)),
+             (4, (150, 98, 36)), (5, BLACK)]
+    for inset, col in rings:
+        img = Image.composite(solid((W, H), col), img, rr_mask(inset))
+    inner = rr_mask(6)
+    img = Image.composite(paper, img, inner)
+    edge = ImageChops.subtract(inner, shifted(inner, 2, 2)).filter(ImageFilter.GaussianBlur(1.2))
+    img = Image.composite(solid((W, H), (222, 212, 164)), img, edge.point(lambda v: v * 150 // 255))
+    img.save(path, "JPEG", quality=94, subsampling=0, optimize=True)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else OUT
     os.makedirs(out, exist_ok=True)
     jobs = [("viewer_background.jpg", viewer_background),
             ("about_background.jpg", about_background),
+            ("find_background.jpg", find_background),
             ("hand_cursor.png", hand_cursor),
             ("icon32.png", icon32),
             ("icon16.png", icon16),
