@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWheelEvent>
@@ -299,10 +300,24 @@ int TextBox::selectInLine(int line, qsizetype start, qsizetype length)
     const int view = verticalScrollBar()->value();
     setTextCursor(selection);
     verticalScrollBar()->setValue(view);
-    const QTextBlock block = document()->findBlock(from);
-    const QTextLayout* layout = block.layout();
-    const int lineInBlock = layout && layout->lineCount() > 0 ? layout->lineForTextPosition(from - block.position()).lineNumber() : 0;
-    return block.firstLineNumber() + std::max(0, lineInBlock);
+    return visualLineOf(from);
+}
+
+// The blocks up to the position are laid out first: a block not yet laid out counts as one line.
+int TextBox::visualLineOf(int position)
+{
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const QTextBlock target = document()->findBlock(position);
+    int lines = 0;
+    for (QTextBlock block = document()->begin(); block.isValid() && block != target; block = block.next()) {
+        layout->blockBoundingRect(block);
+        lines += block.lineCount();
+    }
+    layout->blockBoundingRect(target);
+    const QTextLayout* lineLayout = target.layout();
+    if (lineLayout && lineLayout->lineCount() > 0)
+        lines += std::max(0, lineLayout->lineForTextPosition(position - target.position()).lineNumber());
+    return lines;
 }
 
 } // namespace window

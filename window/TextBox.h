@@ -64,6 +64,7 @@ private:
     void stopFeeding();
     void applyFont();
     int documentPosition(qsizetype shownOffset);
+    int visualLineOf(int position);
 
     std::u16string m_text;
     QString m_shown; // the text as drawn, while it is handed to Qt

@@ -52,6 +52,7 @@ private slots:
     void openAgainComesForwardWithTheQuerySelected();
     void enterAndF3StepThroughTheHitsBothWays();
     void goingToAHitShowsItsLineFirstAndSelectsIt();
+    void aHitBelowWrappedLinesIsFirstInView();
     void aHitInAHeadingOpensItsTopicAtTheTop();
     void aHitOutsideTopicsShowsTheWholeText();
     void aClickOnARowGoesToItsHit();
@@ -189,6 +190,27 @@ void FindWindowTest::goingToAHitShowsItsLineFirstAndSelectsIt()
     QCOMPARE(viewer.focused(), form.VScroll1);
     viewer.type(Qt::Key_Down);
     QTRY_COMPARE(topBlockNumber(*form.Text1), 30);
+}
+
+void FindWindowTest::aHitBelowWrappedLinesIsFirstInView()
+{
+    QByteArray wrapped;
+    for (int line = 0; line < 6; ++line)
+        wrapped += QByteArray("words ").repeated(30) + "\r\n";
+    QByteArray after; // enough below the hit that the view can put it first
+    for (int line = 0; line < 30; ++line)
+        after += "after\r\n";
+    ViewerFixture viewer(crlfLines({Cp932::BlackCircle + "Guide", Cp932::BlackSquare + "Wrapped"}) + wrapped
+                         + crlfLines({"the target line"}) + after);
+    FindWindow& find = openFind(viewer);
+    search(find, u"target"_qs);
+    QTest::keyClick(find.windowHandle(), Qt::Key_Return);
+    window::TextBox& text = *viewer.form().Text1;
+    QCOMPARE(text.textCursor().selectedText(), u"target"_qs);
+    QVERIFY(viewer.firstVisibleLine() > 6); // the lines above wrapped
+    const QTextCursor top = text.cursorForPosition(QPoint(2, 2));
+    QCOMPARE(top.block().blockNumber(), 6);
+    QCOMPARE(top.position(), top.block().position());
 }
 
 void FindWindowTest::aHitInAHeadingOpensItsTopicAtTheTop()
