@@ -8,6 +8,7 @@ RowList::RowList(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true); // a long list is laid out without measuring every row
     setTextElideMode(Qt::ElideRight);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // a long row ends in "…" instead
     setFrameStyle(QFrame::NoFrame);
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { emit rowChosen(row(item)); });
 }
