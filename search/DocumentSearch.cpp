@@ -57,6 +57,10 @@ SearchResult searchDocument(
         if (stop.stop_requested())
             return false;
         const QStringView text = viewOf(line.text);
+        if (result.hits.size() == MaximumListedHits) { // the list is full: only the count goes on
+            result.count += matcher.countIn(text);
+            return true;
+        }
         if (!matcher.findAll(text, spans))
             return true;
         result.count += static_cast<qsizetype>(spans.size());

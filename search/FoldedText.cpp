@@ -1,5 +1,9 @@
 #include "search/FoldedText.h"
 
+#include "search/FoldTable.h"
+
+#include <algorithm>
+
 namespace search {
 namespace {
 
@@ -16,6 +20,8 @@ bool isHiragana(char16_t unit)
         || unit == HiraganaVoicedIterationMark;
 }
 
+} // namespace
+
 void katakanaForHiragana(QString& text)
 {
     for (QChar& character : text) {
@@ -23,6 +29,8 @@ void katakanaForHiragana(QString& text)
             character = QChar(static_cast<char16_t>(character.unicode() + KatakanaOffset));
     }
 }
+
+namespace {
 
 // A code point, with a surrogate pair kept whole.
 qsizetype codePointLength(QStringView text, qsizetype at)
@@ -32,15 +40,35 @@ qsizetype codePointLength(QStringView text, qsizetype at)
 
 } // namespace
 
-QString fold(QStringView text, KanaMatching kana)
+// Qt's normalisation of the whole text; needed only where a character may join its neighbours.
+static QString foldedByQt(QStringView text)
 {
     // Qt folds one character to one character; its upper case knows the expanding special cases
     // (ß is SS), so folding the upper case gives the full folding that Straße and STRASSE share.
-    QString folded = text.toString()
-                         .normalized(QString::NormalizationForm_KC)
-                         .toUpper()
-                         .toCaseFolded()
-                         .normalized(QString::NormalizationForm_KC);
+    return text.toString()
+        .normalized(QString::NormalizationForm_KC)
+        .toUpper()
+        .toCaseFolded()
+        .normalized(QString::NormalizationForm_KC);
+}
+
+bool foldPlain(QStringView text, QString& folded)
+{
+    const FoldTable& table = FoldTable::instance();
+    folded.clear();
+    for (const QChar character : text) {
+        if (!table.isPlain(character.unicode()))
+            return false;
+        folded.append(table.foldOf(character.unicode()));
+    }
+    return true;
+}
+
+QString fold(QStringView text, KanaMatching kana)
+{
+    QString folded;
+    if (!foldPlain(text, folded))
+        folded = foldedByQt(text);
     if (kana == KanaMatching::Alike)
         katakanaForHiragana(folded);
     return folded;
@@ -54,6 +82,16 @@ FoldedText::FoldedText(QStringView original, KanaMatching kana)
 {
     m_text.reserve(original.size());
     m_origins.reserve(static_cast<size_t>(original.size()));
+    const FoldTable& table = FoldTable::instance();
+    if (std::all_of(original.begin(), original.end(), [&table](QChar c) { return table.isPlain(c.unicode()); })) {
+        for (qsizetype at = 0; at < original.size(); ++at) {
+            QString folded = table.foldOf(original[at].unicode()).toString();
+            if (kana == KanaMatching::Alike)
+                katakanaForHiragana(folded);
+            appendPiece(folded, at, at + 1);
+        }
+        return;
+    }
     qsizetype pieceStart = 0;
     QString pieceFolded;
     qsizetype at = 0;

@@ -21,6 +21,13 @@ struct Span {
 // the Unicode work, so both systems fold alike.
 QString fold(QStringView text, KanaMatching kana);
 
+// Sets folded to text's folding (without the kana step) when every character of text is plain
+// (see FoldTable); false otherwise, folded then unspecified.
+bool foldPlain(QStringView text, QString& folded);
+
+// Turns every hiragana of text into its katakana.
+void katakanaForHiragana(QString& text);
+
 // A text folded together with the way back: each unit of the folded text knows the piece of the
 // original it came from, so a hit in the folded text selects exactly the original characters.
 class FoldedText {

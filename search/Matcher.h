@@ -21,8 +21,15 @@ public:
     // returns whether there was any.
     bool findAll(QStringView line, std::vector<Span>& hits) const;
 
+    // The number of occurrences in line, without finding their original characters.
+    qsizetype countIn(QStringView line) const;
+
 private:
+    // The line folded; false when the query cannot be in it.
+    bool foldLine(QStringView line) const;
+
     QString m_query;
+    mutable QString m_folded; // reused from line to line: a search folds millions of lines
     KanaMatching m_kana;
 };
 

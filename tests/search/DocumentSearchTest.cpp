@@ -46,7 +46,7 @@ private slots:
 private:
     void write(const QByteArray& bytes);
     QByteArray read() const;
-    std::filesystem::path directory() const { return m_dir->path().toStdString(); }
+    std::filesystem::path directory() const { return m_dir->path().toStdU16String(); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
