@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The find window end to end: the real program in its own Xvfb, driven by xdotool alone. F3 on the
-# viewer opens the find window, a Japanese query is typed into its field as key events (xdotool
-# maps each character to a spare key code for the moment of its press), Enter goes to the first
-# hit, and the viewer's picture must then show a selected hit. Esc closes the find window only,
+# viewer opens the find window, a Japanese query is typed into its field as key events, Enter goes
+# to the first hit, and the viewer's picture must then show a selected hit. Esc closes the find window only,
 # and help.txt is byte for byte what it was.
 #
 #   run_find_e2e.sh --binary PATH --sample PATH [--shots DIR]
@@ -19,7 +18,7 @@ while [[ $# -gt 0 ]]; do
     *) echo "unknown argument $1" >&2; exit 2 ;;
     esac
 done
-for tool in Xvfb xdotool xwininfo import /usr/bin/python3; do
+for tool in Xvfb xdotool xmodmap xwininfo import /usr/bin/python3; do
     command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 2; }
 done
 
@@ -57,6 +56,27 @@ gone() { # gone NAME: waits until the program shows no window of that name
     done
     return 1
 }
+# Types text as key presses. xdotool's own typing of a character the keyboard lacks remaps one spare
+# key code for each character, and a program that reads a press after the next remapping sees the
+# wrong character; so each character first gets a key code of its own, then the keys are pressed.
+type_keys() {
+    local text=$1 codes keys=() ch i=0
+    mapfile -t codes < <(xmodmap -pke | awk 'NF == 3 && $1 == "keycode" && $2 >= 200 {print $2}')
+    declare -A mapped=()
+    for ((n = 0; n < ${#text}; n++)); do
+        ch=${text:n:1}
+        local keysym
+        keysym=$(printf 'U%04X' "'$ch")
+        if [[ -z "${mapped[$keysym]:-}" ]]; then
+            xmodmap -e "keycode ${codes[i]} = $keysym" || fail "no key code for $ch"
+            mapped[$keysym]=1
+            i=$((i + 1))
+        fi
+        keys+=("$keysym")
+    done
+    sleep 0.5 # the program takes the new key map before the first press
+    xdotool key --delay 120 "${keys[@]}"
+}
 selected_in() { # selected_in WINDOW: selection-blue pixels in the viewer's topic text
     import -window "$1" -depth 8 "ppm:$work/view.ppm" 2>/dev/null || fail "no screenshot"
     /usr/bin/python3 "$here/find_view.py" "$work/view.ppm" | sed 's/selected=//'
@@ -75,14 +95,23 @@ done
 
 xdotool key F3
 find=$(window_named 検索) || fail "F3 opened no find window"
-xdotool type --delay 120 "スクロールバー"
+for ((i = 0; i < 100; i++)); do # the keys go where the X focus is: wait until it is the find window
+    [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$find" ]] && break
+    sleep 0.1
+done
+[[ "$(xdotool getwindowfocus 2>/dev/null)" == "$find" ]] || fail "the find window did not get the keys"
+type_keys "スクロールバー"
 sleep 0.5
 xdotool key Return
-for ((i = 0; i < 50; i++)); do
+# Enter waits for the search under way; on a loaded machine the first search may take a while.
+for ((i = 0; i < 300; i++)); do
     [[ "$(selected_in "$viewer")" -gt 200 ]] && break
     sleep 0.1
 done
-[[ "$(selected_in "$viewer")" -gt 200 ]] || fail "Enter showed no selected hit in the viewer"
+if [[ "$(selected_in "$viewer")" -le 200 ]]; then
+    [[ -n "$shots" ]] && import -window root "$shots/find-failed.png"
+    fail "Enter showed no selected hit in the viewer"
+fi
 [[ -n "$shots" ]] && import -window root "$shots/find-window.png"
 cmp -s "$work/before.txt" "$work/app/help.txt" || fail "help.txt changed by a search"
 

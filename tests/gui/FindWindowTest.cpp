@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -58,6 +59,7 @@ private slots:
     void aClickOnARowGoesToItsHit();
     void escClosesOnlyTheWindowThatHasTheKeys();
     void fieldListAndCountAreNamed();
+    void typingNeverWaitsForASearch();
 
 private:
     FindWindow& openFind(ViewerFixture& viewer);
@@ -278,6 +280,27 @@ void FindWindowTest::fieldListAndCountAreNamed()
     search(find, u"body"_qs);
     QCOMPARE(find.Count->accessibleName(), u"検索結果 2 件"_qs);
     QCOMPARE(find.Field->echoMode(), QLineEdit::Normal);
+}
+
+// Each key reaches the field at once; the search of a large file runs after the typing pauses,
+// away from the window, and reports later.
+void FindWindowTest::typingNeverWaitsForASearch()
+{
+    QByteArray large = crlfLines({Cp932::BlackCircle + "Guide", Cp932::BlackSquare + "Large"});
+    const QByteArray line = "a line of words to look through, number ";
+    for (int number = 0; large.size() < (8 << 20); ++number)
+        large += line + QByteArray::number(number) + "\r\n";
+    ViewerFixture viewer(large);
+    FindWindow& find = openFind(viewer);
+    QTRY_VERIFY(find.result().count == 0 && find.Count->caption().empty());
+    QSignalSpy searched(&find, &FindWindow::searched);
+    for (const char key : QByteArray("number 4242")) {
+        QTest::keyClick(find.Field, key);
+        QCOMPARE(find.Field->text().back(), QChar(key));
+        QCOMPARE(searched.count(), 0);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(find.result().count > 0, 60000);
+    QCOMPARE(find.Count->caption(), u"11 件"); // 4242 and 42420 to 42429
 }
 
 PALLAVIEW_GUI_TEST_MAIN(FindWindowTest)
