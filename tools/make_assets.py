@@ -311,13 +311,27 @@ def viewer_background(path):
 # --------------------------------------------------------------------------
 # about window background
 
+def framed_panel(img, paper, mask_at):
+    """A panel of the About window's kind: a black line, a gold-brown moulding, a black line, then
+    the paper, with a faint shade along the inside of the frame's top and left. mask_at(inset)
+    gives the panel's shape shrunk by inset pixels."""
+    black = (24, 16, 8)
+    rings = [(0, black), (1, (236, 204, 124)), (2, (212, 164, 74)), (3, (190, 138, 54)),
+             (4, (150, 98, 36)), (5, black)]
+    for inset, col in rings:
+        img = Image.composite(solid(img.size, col), img, mask_at(inset))
+    inner = mask_at(6)
+    img = Image.composite(paper, img, inner)
+    edge = ImageChops.subtract(inner, shifted(inner, 2, 2)).filter(ImageFilter.GaussianBlur(1.2))
+    return Image.composite(solid(img.size, (222, 212, 164)), img, edge.point(lambda v: v * 150 // 255))
+
+
 def about_background(path):
     W, H = 243, 270
     SS = 4
     rng = random.Random(2718)
     GROUND = (242, 251, 237)
     PAPER = (246, 242, 206)
-    BLACK = (24, 16, 8)
     panels = [(4, 2, 235, 37), (4, 55, 235, 193), (4, 206, 235, 265)]
     chains = [(40, 0), (192, 0), (40, 1), (192, 1)]   # x, upper panel index
 
@@ -367,17 +381,9 @@ def about_background(path):
 
     # the panels: black line, a gold-brown moulding, black line, then paper
     paper = paper_texture((W, H), PAPER, rng, strength=1.1, weave=3)
-    rings = [(0, BLACK), (1, (236, 204, 124)), (2, (212, 164, 74)), (3, (190, 138, 54)),
-             (4, (150, 98, 36)), (5, BLACK)]
     for box in panels:
         radius = 9 if box[3] - box[1] > 40 else 8
-        for inset, col in rings:
-            img = Image.composite(solid((W, H), col), img, rr_mask(box, inset, radius))
-        inner = rr_mask(box, 6, radius)
-        img = Image.composite(paper, img, inner)
-        # a faint shade along the inside of the frame's top and left
-        edge = ImageChops.subtract(inner, shifted(inner, 2, 2)).filter(ImageFilter.GaussianBlur(1.2))
-        img = Image.composite(solid((W, H), (222, 212, 164)), img, edge.point(lambda v: v * 150 // 255))
+        img = framed_panel(img, paper, lambda inset: rr_mask(box, inset, radius))
         # eyelets on the frame where the chains hang
         for x, i in chains:
             for y in ((box[3] - 2.5) if panels[i] == box else None,
@@ -714,11 +720,38 @@ def hand_cursor(path):
     img.save(path, optimize=True)
 
 
+def find_background(path):
+    """The find window: one framed sheet of the About window's paper on its pale ground."""
+    W, H = 300, 260
+    SS = 4
+    rng = random.Random(3141)
+    GROUND = (242, 251, 237)
+    PAPER = (246, 242, 206)
+    box = (3, 3, W - 5, H - 5)
+    radius = 9
+
+    def rr_mask(inset):
+        x0, y0, x1, y1 = box
+        m = Image.new("L", (W * SS, H * SS), 0)
+        ImageDraw.Draw(m).rounded_rectangle(
+            ((x0 + inset) * SS, (y0 + inset) * SS, (x1 + 1 - inset) * SS - 1, (y1 + 1 - inset) * SS - 1),
+            radius=max(0, radius - inset) * SS, fill=255)
+        return m.resize((W, H), Image.LANCZOS)
+
+    img = solid((W, H), GROUND)
+    shadow = shifted(rr_mask(0), 2, 3).filter(ImageFilter.GaussianBlur(2.2))
+    img = Image.composite(solid((W, H), (190, 206, 180)), img, shadow.point(lambda v: v * 170 // 255))
+    paper = paper_texture((W, H), PAPER, rng, strength=1.1, weave=3)
+    img = framed_panel(img, paper, rr_mask)
+    img.save(path, "JPEG", quality=94, subsampling=0, optimize=True)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else OUT
     os.makedirs(out, exist_ok=True)
     jobs = [("viewer_background.jpg", viewer_background),
             ("about_background.jpg", about_background),
+            ("find_background.jpg", find_background),
             ("hand_cursor.png", hand_cursor),
             ("icon32.png", icon32),
             ("icon16.png", icon16),

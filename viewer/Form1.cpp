@@ -2,9 +2,11 @@
 
 #include "about/Form3.h"
 #include "assets/AssetPaths.h"
+#include "find/FindWindow.h"
 #include "window/Accessibility.h"
 #include "window/Cursors.h"
 #include "window/Fonts.h"
+#include "window/KeyChords.h"
 #include "window/KeyCodes.h"
 #include "window/Label.h"
 #include "window/ListBox.h"
@@ -110,6 +112,7 @@ Form1::Form1(std::filesystem::path directory)
 Form1::~Form1()
 {
     delete m_about;
+    delete m_find;
 }
 
 Form3* Form1::aboutWindow() const
@@ -213,6 +216,7 @@ void Form1::connectKeys()
     List1->keyHandlers().setKeyUp([this](int key) { return List1_KeyUp(key); });
     VScroll1->keyHandlers().setKeyDown([this](int key) { return VScroll1_KeyDown(key); });
     VScroll1->keyHandlers().setKeyUp([this](int key) { return VScroll1_KeyUp(key); });
+    window::KeyChordFilter::install(*this, [this](const window::KeyChord& key) { return Find_KeyDown(key); });
 }
 
 void Form1::load()
@@ -317,6 +321,8 @@ void Form1::Form_Load()
 
 void Form1::unload()
 {
+    if (m_find)
+        m_find->close();
     Form_Unload();
 }
 
@@ -523,4 +529,49 @@ void Form1::VScroll1_Change()
 void Form1::scrollByWheel(int lines)
 {
     VScroll1->setValue(std::clamp(VScroll1->value() + lines, 0, VScroll1->maximum()));
+}
+
+// ---- Find ----
+
+FindWindow* Form1::findWindow() const
+{
+    return m_find;
+}
+
+// F3 and Ctrl+F, wherever the viewer has the keys; no other binding looks at Ctrl.
+bool Form1::Find_KeyDown(const window::KeyChord& key)
+{
+    if (key.virtualKey != VirtualKey::F3 && !(key.virtualKey == VirtualKey::LetterF && key.control))
+        return false;
+    ShowFindWindow();
+    return true;
+}
+
+void Form1::ShowFindWindow()
+{
+    if (!m_find)
+        m_find = new FindWindow(*this, m_directory);
+    m_find->load(frameGeometry());
+}
+
+// The topic opens as from the list; a line outside topics shows in the whole text. The scroll bar
+// then moves the text, as its keys do, so that the hit's line is the first one in view.
+void Form1::goToHit(const search::Hit& hit)
+{
+    if (hit.topic >= 0) {
+        if (hit.topic >= List1->entryCount())
+            return;
+        List1->setSelectedIndex(hit.topic);
+        OpenSelectedTopic();
+    } else {
+        ProcessHelpFile(HelpFileMode::WholeText);
+        LastScrollValue = 0;
+        VScroll1->setValue(0);
+        focusControl(VScroll1);
+    }
+    if (hit.place == helpfile::LinePlace::Heading)
+        return;
+    const int visualLine = Text1->selectInLine(hit.line, hit.span.start, hit.span.length);
+    if (visualLine > 0)
+        VScroll1->setValue(std::min(visualLine, window::ScrollBar::Maximum));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "find/FindTarget.h"
 #include "helpfile/HelpFile.h"
 #include "window/BorderlessWindow.h"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 
+class FindWindow;
 class Form3;
 
 namespace window {
@@ -18,12 +20,13 @@ class Picture;
 class ScrollBar;
 class TextBox;
 class Timer;
+struct KeyChord;
 } // namespace window
 
 // The viewer window: the title, the contents list and the topic text over the paper-frame
 // picture, seven text buttons around it, and the hidden scroll bar that carries the reading keys.
 // It is the help-file pass's view of the program.
-class Form1 : public window::BorderlessWindow, public helpfile::ViewerOperations {
+class Form1 : public window::BorderlessWindow, public helpfile::ViewerOperations, public FindTarget {
     Q_OBJECT
 public:
     // The window reads and rewrites <directory>/help.txt.
@@ -44,6 +47,11 @@ public:
 
     // The About window while it is shown, else null.
     Form3* aboutWindow() const;
+    // The find window while it is open, else null.
+    FindWindow* findWindow() const;
+
+    // What the find window asks of the viewer.
+    void goToHit(const search::Hit& hit) override;
 
     // What the help-file pass does to the window.
     void setListVisible(bool visible) override;
@@ -95,8 +103,12 @@ private:
     void stepScrollValue(int step);
     void scrollByWheel(int lines);
 
+    bool Find_KeyDown(const window::KeyChord& key);
+    void ShowFindWindow();
+
     std::filesystem::path m_directory;
     QPointer<Form3> m_about;
+    QPointer<FindWindow> m_find;
 
     bool ArrowHeld = false;
     std::int16_t PressedButton = 0;

@@ -25,6 +25,8 @@ inline constexpr int Numpad0 = 96;
 inline constexpr int Numpad4 = 100;
 inline constexpr int Numpad6 = 102;
 inline constexpr int F1 = 112;
+inline constexpr int F3 = 114;
+inline constexpr int LetterF = 70;
 } // namespace VirtualKey
 
 // The virtual-key number of a key event, 0 for a key without one. The shift state never

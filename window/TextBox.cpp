@@ -9,7 +9,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -246,6 +248,76 @@ QMimeData* TextBox::createMimeDataFromSelection() const
     auto* data = new QMimeData;
     data->setText(selected);
     return data;
+}
+
+// Where line `line` starts in the text as drawn, where every line end is one character.
+static std::optional<qsizetype> shownLineStart(const std::u16string& text, int line)
+{
+    qsizetype shown = 0;
+    size_t at = 0;
+    for (int passed = 0; passed < line; ++passed) {
+        const size_t end = text.find(u'\r', at);
+        if (end == std::u16string::npos)
+            return std::nullopt;
+        shown += static_cast<qsizetype>(end - at) + 1;
+        at = end + 1 + (end + 1 < text.size() && text[end + 1] == u'\n' ? 1 : 0);
+    }
+    return shown;
+}
+
+// The document holds the drawn text in pieces, one block each; a block that does not go on with
+// the line before stands where the drawn text had a line end. Pieces not yet handed to Qt are
+// handed over up to the offset first.
+int TextBox::documentPosition(qsizetype shownOffset)
+{
+    while (m_pieces && document()->characterCount() <= shownOffset + document()->blockCount())
+        feedPieces();
+    qsizetype shownAt = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin() && block.userState() != ContinuationState)
+            ++shownAt;
+        const qsizetype length = block.length() - 1;
+        if (shownOffset <= shownAt + length)
+            return block.position() + static_cast<int>(shownOffset - shownAt);
+        shownAt += length;
+    }
+    return -1;
+}
+
+int TextBox::selectInLine(int line, qsizetype start, qsizetype length)
+{
+    layOutText();
+    const std::optional<qsizetype> lineStart = shownLineStart(m_text, line);
+    if (!lineStart)
+        return -1;
+    const int from = documentPosition(*lineStart + start);
+    const int to = documentPosition(*lineStart + start + length);
+    if (from < 0 || to < 0)
+        return -1;
+    QTextCursor selection(document());
+    selection.setPosition(from);
+    selection.setPosition(to, QTextCursor::KeepAnchor);
+    const int view = verticalScrollBar()->value();
+    setTextCursor(selection);
+    verticalScrollBar()->setValue(view);
+    return visualLineOf(from);
+}
+
+// The blocks up to the position are laid out first: a block not yet laid out counts as one line.
+int TextBox::visualLineOf(int position)
+{
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const QTextBlock target = document()->findBlock(position);
+    int lines = 0;
+    for (QTextBlock block = document()->begin(); block.isValid() && block != target; block = block.next()) {
+        layout->blockBoundingRect(block);
+        lines += block.lineCount();
+    }
+    layout->blockBoundingRect(target);
+    const QTextLayout* lineLayout = target.layout();
+    if (lineLayout && lineLayout->lineCount() > 0)
+        lines += std::max(0, lineLayout->lineForTextPosition(position - target.position()).lineNumber());
+    return lines;
 }
 
 } // namespace window

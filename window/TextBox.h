@@ -37,6 +37,10 @@ public:
     bool scrollLines(int lines);
     // The index of the visual line at the top of the view.
     int firstVisibleLine();
+    // Selects length characters from character start of the text's line `line` (lines end at CR LF
+    // or a lone CR), leaving the view where it is; returns the visual line where the selection
+    // starts, -1 (nothing selected) when the text has no such line.
+    int selectInLine(int line, qsizetype start, qsizetype length);
 
 signals:
     void mouseUp(int button);
@@ -59,6 +63,8 @@ private:
     void feedPieces();
     void stopFeeding();
     void applyFont();
+    int documentPosition(qsizetype shownOffset);
+    int visualLineOf(int position);
 
     std::u16string m_text;
     QString m_shown; // the text as drawn, while it is handed to Qt

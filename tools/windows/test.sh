@@ -35,14 +35,17 @@ run_unit_tests() {
     count "unit tests" "$ok" "$bad"
 }
 
-# QTest prints nothing through a pipe under Wine: each result goes to a file instead. The platform
-# is named on the command line, because under Wine the tests do not see QT_QPA_PLATFORM and would
-# ask for the offscreen platform, which the Windows build does not have.
-run_gui_tests() {
-    local test out totals
-    for test in "$build"/tests/gui/*.exe; do
+# QTest prints nothing through a pipe under Wine: each result goes to a file instead. The GUI tests
+# name the platform on the command line, because under Wine they do not see QT_QPA_PLATFORM and
+# would ask for the offscreen platform, which the Windows build does not have; the matcher's tests
+# open no window and take no platform.
+# run_qt_tests FOLDER [ARGUMENTS...]: every test program in build/tests/FOLDER.
+run_qt_tests() {
+    local folder=$1 test out totals
+    shift
+    for test in "$build/tests/$folder"/*.exe; do
         out="$work/$(basename "$test" .exe).txt"
-        timeout 600 wine "$test" -platform windows -o "$(windows_path "$out"),txt" >/dev/null 2>&1
+        timeout 600 wine "$test" "$@" -o "$(windows_path "$out"),txt" >/dev/null 2>&1
         totals=$(grep '^Totals:' "$out" 2>/dev/null)
         if [[ -z "$totals" ]]; then
             count "$(basename "$test" .exe)" 0 1
@@ -101,7 +104,8 @@ windows_e2e_cases=(^start_on_sample$ ^navigate_and_return$ ^drag_moves_and_reope
     ^read_only_untouched$ ^japanese_folder$ ^end_of_session$)
 
 run_unit_tests
-run_gui_tests
+run_qt_tests gui -platform windows
+run_qt_tests search
 run_author
 # The end-to-end suite starts its own X server, and its programs their own Wine server on it.
 wineserver -k

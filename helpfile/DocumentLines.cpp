@@ -1,0 +1,86 @@
+#include "helpfile/DocumentLines.h"
+
+#include "helpfile/Cp932Codec.h"
+#include "helpfile/HelpFileReader.h"
+#include "helpfile/LineKind.h"
+#include "helpfile/LineSplitter.h"
+
+#include <string>
+
+namespace helpfile {
+namespace {
+
+constexpr char kFileName[] = "help.txt";
+
+// The contents list holds entries 0 to 32766; a topic behind them cannot be opened.
+constexpr int kLastEntryIndex = 32766;
+
+// Walks the lines as the passes see them: the first heading is the title, each later one opens
+// the topic of the next list entry, and a topic's shown lines are counted without its directives.
+class LineWalk {
+public:
+    explicit LineWalk(const std::function<bool(const DocumentLine&)>& visit)
+        : m_visit(visit)
+    {
+    }
+
+    // False once the visitor stops or no further line can be shown.
+    bool take(std::string_view raw)
+    {
+        const int fileLine = m_fileLine++;
+        const LineKind kind = lineKindOf(Cp932Codec::decodeFirst(raw));
+        if (kind == LineKind::Directive)
+            return true;
+        m_text.clear();
+        Cp932Codec::decodeAppend(raw, m_text);
+        if (kind == LineKind::Heading)
+            return takeHeading(fileLine);
+        if (m_topic < 0)
+            return m_visit({LinePlace::Text, -1, fileLine, m_text, m_heading});
+        return m_visit({LinePlace::Text, m_topic, m_topicLine++, m_text, m_heading});
+    }
+
+private:
+    bool takeHeading(int fileLine)
+    {
+        m_heading = m_text;
+        if (!m_titleSeen) {
+            m_titleSeen = true;
+            return m_visit({LinePlace::Title, -1, fileLine, m_text, m_heading});
+        }
+        if (++m_topic > kLastEntryIndex)
+            return false;
+        m_topicLine = 0;
+        return m_visit({LinePlace::Heading, m_topic, 0, m_text, m_heading});
+    }
+
+    const std::function<bool(const DocumentLine&)>& m_visit;
+    std::u16string m_text;
+    std::u16string m_heading;
+    bool m_titleSeen = false;
+    int m_topic = -1;
+    int m_topicLine = 0;
+    int m_fileLine = 0;
+};
+
+} // namespace
+
+DocumentLinesStatus readDocumentLines(
+    const std::filesystem::path& directory, const std::function<bool(const DocumentLine&)>& visit)
+{
+    const std::filesystem::path file = directory / kFileName;
+    if (!isOrdinaryFile(file))
+        return DocumentLinesStatus::Missing;
+    HelpFileContents contents;
+    if (readWholeFile(file, contents) != ReadStatus::Read)
+        return DocumentLinesStatus::Unreadable;
+    contents.file.reset(); // the file is held open only while it is read, as by every pass
+    LineWalk walk(visit);
+    LineSplitter splitter(contents.bytes);
+    std::string_view raw;
+    while (splitter.next(raw) && walk.take(raw)) {
+    }
+    return DocumentLinesStatus::Read;
+}
+
+} // namespace helpfile

@@ -1,0 +1,53 @@
+#include "search/FoldTable.h"
+
+#include <QChar>
+
+#include <algorithm>
+
+namespace search {
+namespace {
+
+constexpr int kUnits = 0x10000;
+
+QString foldedByQt(const QString& text)
+{
+    return text.normalized(QString::NormalizationForm_KC).toUpper().toCaseFolded().normalized(QString::NormalizationForm_KC);
+}
+
+// A character that may compose with or reorder against its neighbours.
+bool mayJoin(QChar character)
+{
+    return character.isSurrogate() || character.isMark() || character.combiningClass() != 0
+        || character.script() == QChar::Script_Hangul;
+}
+
+} // namespace
+
+const FoldTable& FoldTable::instance()
+{
+    static const FoldTable table; // built once, thread-safe
+    return table;
+}
+
+FoldTable::FoldTable()
+    : m_start(kUnits)
+    , m_length(kUnits)
+    , m_plain(kUnits)
+    , m_itself(kUnits)
+{
+    for (int unit = 0; unit < kUnits; ++unit) {
+        const QChar character(static_cast<char16_t>(unit));
+        if (mayJoin(character))
+            continue;
+        const QString folded = foldedByQt(QString(character));
+        if (folded.size() > 255 || std::any_of(folded.begin(), folded.end(), mayJoin))
+            continue;
+        m_plain[unit] = true;
+        m_itself[unit] = folded.size() == 1 && folded[0] == character;
+        m_start[unit] = static_cast<std::uint32_t>(m_pool.size());
+        m_length[unit] = static_cast<std::uint8_t>(folded.size());
+        m_pool.append(folded);
+    }
+}
+
+} // namespace search
