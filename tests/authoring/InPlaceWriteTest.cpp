@@ -86,9 +86,10 @@ TEST(InPlaceWrite, LateAppendGoesThroughTheTransform)
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(readBytes(dir.helpFile()), row.expected) << "no raw UTF-8 and no bare LF carried over";
         EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
-        if (row.args.front() == "fix")
+        if (row.args.front() == "fix") {
             EXPECT_NE(result.out.find(": changed 5 LF line end(s) to CR LF\n"), std::string::npos)
                 << "the report counts what the file now holds: " << result.out;
+        }
     }
 }
 
