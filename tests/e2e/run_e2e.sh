@@ -567,8 +567,10 @@ case_whole_text_file() { # NAME
     expect_listing "$app_dir" help.txt
     if [[ "$1" != empty ]]; then
         expect_unchanged "$case_dir/before.txt" "$app_dir/help.txt"
-        [[ "$1" == utf8_lf ]] && expect_converts "$app_dir/help.txt"
-        return
+        if [[ "$1" == utf8_lf ]]; then
+            expect_converts "$app_dir/help.txt"
+        fi
+        return 0
     fi
     expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
     local want
@@ -581,7 +583,7 @@ case_whole_text_file() { # NAME
 # author's companion where the suite was given it.
 expect_converts() { # expect_converts FILE
     iconv -f UTF-8 -t CP932 "$1" >"$case_dir/iconv.txt" 2>"$case_dir/why" || fail "iconv cannot convert it: $(cat "$case_dir/why")"
-    [[ -z "$author" ]] && return
+    [[ -n "$author" ]] || return 0
     "$author" convert --from utf-8 "$1" -o "$case_dir/converted.txt" 2>"$case_dir/why" \
         || fail "pallaview-author convert failed: $(cat "$case_dir/why")"
     "$author" check "$case_dir/converted.txt" >"$case_dir/why" 2>&1 || fail "the converted file does not check clean: $(cat "$case_dir/why")"
