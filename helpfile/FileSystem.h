@@ -99,4 +99,9 @@ void removeStaleTemporaryFiles(const std::filesystem::path& target, std::chrono:
 // Test seam: makes Replacement use a named temporary file even where nameless ones are possible.
 void setNamelessReplacementsAllowed(bool allowed);
 
+// Test seam: makes the next swap fail half-way where the system's replace call can (Windows'
+// ReplaceFileW with ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: the old file already under the backup
+// name, ours still under its own); a rename that cannot fail so does nothing different.
+void failNextSwapHalfWay();
+
 } // namespace helpfile::fs

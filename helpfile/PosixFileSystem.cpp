@@ -370,4 +370,9 @@ void setNamelessReplacementsAllowed(bool allowed)
     namelessAllowed = allowed;
 }
 
+// One rename swaps the files here; it either happens or not, never half-way.
+void failNextSwapHalfWay()
+{
+}
+
 } // namespace helpfile::fs

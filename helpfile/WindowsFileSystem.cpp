@@ -4,6 +4,7 @@
 #include "helpfile/FileSystem.h"
 #include "helpfile/FileSystemShared.h"
 
+#include <atomic>
 #include <string>
 
 #include <windows.h>
@@ -200,7 +201,9 @@ PrepareResult Replacement::prepare(const std::filesystem::path& target, std::str
 
 namespace {
 
-bool exists(const std::filesystem::path& path)
+std::atomic<bool> swapFailsHalfWay{false};
+
+bool nameExists(const std::filesystem::path& path)
 {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -213,17 +216,20 @@ bool replaceKeepingBackup(const std::filesystem::path& target, const std::filesy
     const std::filesystem::path& backup, bool& backupKept)
 {
     backupKept = false;
-    if (ReplaceFileW(target.c_str(), ours.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    if (swapFailsHalfWay.exchange(false))
+        MoveFileExW(target.c_str(), backup.c_str(), MOVEFILE_WRITE_THROUGH); // as ReplaceFileW leaves it then
+    else if (ReplaceFileW(
+                 target.c_str(), ours.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
         backupKept = true;
         return true;
     }
-    if (!exists(target)) {
+    if (!nameExists(target)) {
         // ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: the old file already carries the backup name.
-        if (exists(backup) && MoveFileExW(ours.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        if (nameExists(backup) && MoveFileExW(ours.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
             backupKept = true;
             return true;
         }
-        if (exists(backup))
+        if (nameExists(backup))
             MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
         return false;
     }
@@ -310,6 +316,11 @@ void removeStaleTemporaryFiles(const std::filesystem::path& target, std::chrono:
 // Windows has no nameless files: every replacement has a name from the start.
 void setNamelessReplacementsAllowed(bool)
 {
+}
+
+void failNextSwapHalfWay()
+{
+    swapFailsHalfWay = true;
 }
 
 } // namespace helpfile::fs

@@ -137,6 +137,22 @@ TEST(FileSystem, NeverWritesAReadOnlyFile)
     std::filesystem::permissions(dir.helpFile(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 }
 
+// Windows' ReplaceFileW may stop after moving the old file to the backup name: the old file must
+// come back, or ours take its place, and the clean-up must never delete the only copy.
+TEST(FileSystem, ASwapThatFailsHalfWayLosesNothing)
+{
+    TempDir dir;
+    writeBytes(dir.helpFile(), kOld);
+    {
+        std::unique_ptr<fs::Replacement> replacement;
+        ASSERT_EQ(fs::Replacement::prepare(dir.helpFile(), kNew, replacement), fs::PrepareResult::Prepared);
+        fs::failNextSwapHalfWay();
+        const bool swapped = replacement->swapInto(dir.helpFile());
+        EXPECT_EQ(readBytes(dir.helpFile()), swapped ? kNew : kOld);
+    }
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"}) << "one file, whole, and nothing left beside it";
+}
+
 void makeSecondLink(const std::filesystem::path& file)
 {
     std::filesystem::create_hard_link(file, file.parent_path() / "kept-link");
