@@ -179,8 +179,9 @@ private:
     {
         if (helpfile::foreignSignOf(bytes) == helpfile::ForeignSign::None)
             return true;
-        m_out << file << ": not changed: a file with a byte-order mark, NUL bytes or UTF-8 text is no code page 932 "
-                         "text\n";
+        m_out << file
+              << ": not changed: a file with a byte-order mark, NUL bytes or UTF-8 text is no code page 932 "
+                 "text\n";
         return false;
     }
 

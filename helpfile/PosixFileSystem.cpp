@@ -109,7 +109,8 @@ bool attributeNames(const std::filesystem::path* path, int descriptor, std::vect
 bool attributeValue(const std::filesystem::path* path, int descriptor, const char* name, std::vector<char>& value)
 {
     for (;;) {
-        const ssize_t size = path ? ::getxattr(path->c_str(), name, nullptr, 0) : ::fgetxattr(descriptor, name, nullptr, 0);
+        const ssize_t size
+            = path ? ::getxattr(path->c_str(), name, nullptr, 0) : ::fgetxattr(descriptor, name, nullptr, 0);
         if (size < 0)
             return false;
         value.resize(static_cast<size_t>(size));
@@ -181,7 +182,8 @@ int openNameless(const std::filesystem::path& folder)
 // The named fallback: hidden and named after the file, so a leftover is recognisable.
 int openNamed(const std::filesystem::path& target, std::filesystem::path& namedPath)
 {
-    std::string path = (target.parent_path() / (shared::temporaryPrefix(target.filename().string()) + "XXXXXX")).string();
+    std::string path
+        = (target.parent_path() / (shared::temporaryPrefix(target.filename().string()) + "XXXXXX")).string();
     const int descriptor = ::mkostemp(path.data(), O_CLOEXEC);
     if (descriptor >= 0)
         namedPath = path;
@@ -359,7 +361,8 @@ void removeStaleTemporaryFiles(const std::filesystem::path& target, std::chrono:
         if (!shared::isOurTemporaryName(entry->d_name, prefix))
             continue;
         struct stat status { };
-        if (::fstatat(::dirfd(directory), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && isOurLeftover(status, before))
+        if (::fstatat(::dirfd(directory), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
+            && isOurLeftover(status, before))
             ::unlinkat(::dirfd(directory), entry->d_name, 0);
     }
     ::closedir(directory);

@@ -54,7 +54,9 @@ private:
 
 TEST(InPlaceWrite, LateAppendGoesThroughTheTransform)
 {
-    const std::string utf8Draft = "\xE2\x97\x8F" "Title\n\xE2\x96\xA0" "Topic\nbody\n";
+    const std::string utf8Draft = "\xE2\x97\x8F"
+                                  "Title\n\xE2\x96\xA0"
+                                  "Topic\nbody\n";
     const std::string utf8Late = "\xE6\x9C\xAC\xE6\x96\x87 late\n"; // 本文 late, with a bare LF
     const std::string lfDraft = fixture("lf-only.txt");
     const std::string lfLate = "late line\n";
@@ -100,7 +102,9 @@ TEST(InPlaceWrite, TheSaveNeverWritesWhatCheckCallsUtf8)
         const char* name;
         std::string bytes;
     } rows[] = {
-        {"UTF-8 without mark, LF", "\xE2\x97\x8F" "Title\n\xE6\x9C\xAC\xE6\x96\x87\n"},
+        {"UTF-8 without mark, LF",
+            "\xE2\x97\x8F"
+            "Title\n\xE6\x9C\xAC\xE6\x96\x87\n"},
         {"UTF-8 without mark, CR LF", fixture("author/utf8-file.txt")},
         {"UTF-8 with mark", fixture("utf8-bom.txt")},
         {"code page 932, CR LF", fixture("sample.txt")},

@@ -273,8 +273,8 @@ void truncateOnly(int oldFile, const std::string&)
 
 void writeAllAt(int oldFile, const std::string& text, size_t from, size_t to)
 {
-    ASSERT_EQ(::pwrite(oldFile, text.data() + from, to - from, static_cast<off_t>(from)),
-        static_cast<ssize_t>(to - from));
+    ASSERT_EQ(
+        ::pwrite(oldFile, text.data() + from, to - from, static_cast<off_t>(from)), static_cast<ssize_t>(to - from));
 }
 
 void truncateAndWriteHalf(int oldFile, const std::string& text)
@@ -304,7 +304,9 @@ void appendLine(int oldFile, const std::string&)
     ASSERT_EQ(::write(oldFile, "more\r\n", 6), 6);
 }
 
-void nothing(int, const std::string&) { }
+void nothing(int, const std::string&)
+{
+}
 
 } // namespace
 
@@ -399,8 +401,8 @@ TEST(ConcurrentSave, ResultNamesTheFileInPlace)
         });
         std::optional<helpfile::fs::File> file = helpfile::fs::File::open(dir.helpFile());
         ASSERT_TRUE(file);
-        const ReplaceResult result
-            = AtomicFileWriter::replaceKeepingOtherWrites(dir.helpFile(), std::move(*file), original, build, row.lateAppends);
+        const ReplaceResult result = AtomicFileWriter::replaceKeepingOtherWrites(
+            dir.helpFile(), std::move(*file), original, build, row.lateAppends);
         if (oldFile >= 0)
             ::close(oldFile);
         EXPECT_EQ(result, row.result);
