@@ -83,24 +83,30 @@ public:
         std::optional<helpfile::HelpFileContents> contents = read(file);
         if (!contents)
             return kExitCannotRun;
-        const LineEndRepair repair = repairLineEnds(contents->bytes);
+        LineEndRepair repair = repairLineEnds(contents->bytes);
         const bool repairable = isRepairable(file, contents->bytes);
-        describeRepair(file, repair, options.dryRun || !repairable);
-        std::string result = repairable ? repair.bytes : contents->bytes;
-        if (repairable && repair.changed() && !options.dryRun) {
-            // Built from what the file holds at the swap, so another program's edit is repaired too.
-            const auto build = [&result](std::string_view source, std::string& bytes) {
+        if (!repairable)
+            repair.bytes = contents->bytes;
+        const bool writes = repairable && repair.changed() && !options.dryRun;
+        bool written = false;
+        std::string reason;
+        if (writes) {
+            // Built from what the file holds at the swap, so another program's edit is repaired too,
+            // and what is described and checked below is what the file then holds.
+            const auto build = [&repair](std::string_view source, std::string& bytes) {
                 if (helpfile::foreignSignOf(source) != helpfile::ForeignSign::None)
                     return false;
-                bytes = result = repairLineEnds(source).bytes;
+                repair = repairLineEnds(source);
+                bytes = repair.bytes;
                 return true;
             };
-            std::string reason;
-            if (!replaceFile(pathFromArgument(file), std::move(*contents), build,
-                    "changed meanwhile into no code page 932 text; not written", reason))
-                return cannotRun(file + ": " + reason);
+            written = replaceFile(pathFromArgument(file), std::move(*contents), build,
+                "changed meanwhile into no code page 932 text; not written", reason);
         }
-        return reportCheck(file, result, options);
+        describeRepair(file, repair, !written);
+        if (writes && !written)
+            return cannotRun(file + ": " + reason);
+        return reportCheck(file, repair.bytes, options);
     }
 
     int convert(const Options& options)
@@ -167,12 +173,15 @@ private:
     }
 
     // Line ends of a UTF-16 or UTF-32 file are two or four bytes wide: adding one CR would break
-    // it. The viewer's save never rewrites a file with a byte-order mark or NUL bytes, nor does fix.
+    // it. The viewer's save never rewrites a file with a byte-order mark, NUL bytes or UTF-8 text,
+    // nor does fix: one decision for both.
     bool isRepairable(const std::string& file, std::string_view bytes)
     {
         if (helpfile::foreignSignOf(bytes) == helpfile::ForeignSign::None)
             return true;
-        m_out << file << ": not changed: a file with a byte-order mark or NUL bytes is no code page 932 text\n";
+        m_out << file
+              << ": not changed: a file with a byte-order mark, NUL bytes or UTF-8 text is no code page 932 "
+                 "text\n";
         return false;
     }
 

@@ -1,7 +1,6 @@
 #include "authoring/EncodingCheck.h"
 
 #include "authoring/Utf8.h"
-#include "helpfile/Cp932Codec.h"
 #include "helpfile/ForeignText.h"
 
 #include <array>
@@ -9,8 +8,6 @@
 
 namespace authoring {
 namespace {
-
-using helpfile::Cp932Codec;
 
 struct ByteOrderMark {
     std::string_view bytes;
@@ -34,35 +31,14 @@ const ByteOrderMark* foreignMark(std::string_view bytes)
     return nullptr;
 }
 
-// Half-width katakana (A1 to DF) is what the lead bytes of two-byte UTF-8 read as in code page
-// 932, and the bytes of three-byte UTF-8 fall apart into such katakana and bytes it cannot read;
-// real code page 932 text rarely forms valid UTF-8 at all.
-bool readsAsSensibleCodePage932(std::string_view bytes)
-{
-    for (std::size_t at = 0; at < bytes.size();) {
-        const Cp932Codec::Character character = Cp932Codec::decodeAt(bytes, at);
-        const char16_t unit = character.unit;
-        if (Cp932Codec::isUndecodable(unit) || Cp932Codec::isUserDefined(unit) || (unit >= 0xFF61 && unit <= 0xFF9F))
-            return false;
-        at += character.length;
-    }
-    return true;
-}
-
+// With or without a mark, the viewer never writes a UTF-8 file: the same sign decides for both.
 Diagnostic utf8Diagnostic(bool withMark)
 {
-    std::string message = withMark ? "the file is UTF-8 (it starts with a UTF-8 byte-order mark): the viewer reads "
-                                     "code page 932, shows garbage and never saves its position into it"
-                                   : "the file is UTF-8, not code page 932: the viewer reads code page 932 and shows "
-                                     "garbage";
-    message += "; convert it with "
-               "\"pallaview-author convert --from utf-8 --in-place FILE\"";
+    std::string message = withMark ? "the file is UTF-8 (it starts with a UTF-8 byte-order mark)"
+                                   : "the file is UTF-8, not code page 932";
+    message += ": the viewer reads code page 932, shows garbage and never saves its position into it; convert it "
+               "with \"pallaview-author convert --from utf-8 --in-place FILE\"";
     return {RuleId::Utf8File, 0, std::move(message), {}};
-}
-
-bool isUtf8WithoutMark(std::string_view bytes)
-{
-    return isMultiByteUtf8(bytes) && !readsAsSensibleCodePage932(bytes);
 }
 
 std::string markMessage(const char* name)
@@ -81,10 +57,11 @@ FileEncoding fileEncoding(std::string_view bytes)
     switch (helpfile::foreignSignOf(bytes)) {
     case helpfile::ForeignSign::ByteOrderMark:
         return bytes.starts_with(kUtf8Mark) ? FileEncoding::Utf8 : FileEncoding::Other;
+    case helpfile::ForeignSign::Utf8: return FileEncoding::Utf8;
     case helpfile::ForeignSign::NulByte: return FileEncoding::Other;
     case helpfile::ForeignSign::None: break;
     }
-    return isUtf8WithoutMark(bytes) ? FileEncoding::Utf8 : FileEncoding::CodePage932;
+    return FileEncoding::CodePage932;
 }
 
 std::optional<Diagnostic> encodingDiagnostic(std::string_view bytes)

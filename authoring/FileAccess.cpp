@@ -8,9 +8,16 @@ namespace {
 bool succeeded(helpfile::ReplaceResult result, std::string& reason)
 {
     switch (result) {
-    case helpfile::ReplaceResult::Replaced: return true;
+    case helpfile::ReplaceResult::Replaced:
+    case helpfile::ReplaceResult::Unchanged: return true;
     case helpfile::ReplaceResult::Declined: break; // the caller knows why its build refused
     case helpfile::ReplaceResult::LeftToOthers: reason = "other programs kept changing it; not written"; break;
+    case helpfile::ReplaceResult::ReplacedWithoutLateEdit:
+        reason = "written, but an edit that another program made to it meanwhile is not in it";
+        break;
+    case helpfile::ReplaceResult::AttributesNotKept:
+        reason = "its ACL or extended attributes cannot be kept on a new file; not written";
+        break;
     case helpfile::ReplaceResult::Gone: reason = "disappeared meanwhile; not written"; break;
     case helpfile::ReplaceResult::NotWritable: reason = "read-only; not written"; break;
     case helpfile::ReplaceResult::Failed: reason = "could not be replaced; left as it was"; break;
@@ -44,8 +51,9 @@ bool replaceFile(const std::filesystem::path& path, helpfile::HelpFileContents c
     const helpfile::AtomicFileWriter::Build& build, const std::string& declined, std::string& reason)
 {
     reason = declined;
-    return succeeded(helpfile::AtomicFileWriter::replaceKeepingOtherWrites(
-                         path, std::move(*contents.file), std::move(contents.bytes), build),
+    // The builds here transform the whole file, so bytes appended during the swap go through them too.
+    return succeeded(helpfile::AtomicFileWriter::replaceKeepingOtherWrites(path, std::move(*contents.file),
+                         std::move(contents.bytes), build, helpfile::LateAppends::BuiltIn),
         reason);
 }
 

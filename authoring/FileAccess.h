@@ -16,8 +16,9 @@ std::optional<helpfile::HelpFileContents> readInputFile(const std::filesystem::p
 
 // Replaces the file that contents were read from by build(its content) the way the viewer's save
 // does: in one step, permissions kept, a symbolic link's target replaced, a read-only file
-// refused, and what another program writes meanwhile built in rather than lost. On failure the
-// file is as it was, and reason says why (declined when build refused the content it was given).
+// refused, and what another program writes meanwhile (late appends included) built in through
+// build rather than lost; an unchanged content writes nothing. On failure reason says why and
+// whether anything was written (declined when build refused the content it was given).
 bool replaceFile(const std::filesystem::path& path, helpfile::HelpFileContents contents,
     const helpfile::AtomicFileWriter::Build& build, const std::string& declined, std::string& reason);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "helpfile/Utf8Reading.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,19 +18,10 @@ std::string utf8Of(std::u16string_view text);
 // Appends the UTF-8 bytes of one code point.
 void appendCodePoint(char32_t codePoint, std::string& out);
 
-// One step of strict UTF-8 reading: a code point and its byte count, or an invalid byte (length 1).
-struct Utf8Step {
-    char32_t codePoint;
-    std::size_t length;
-    bool valid;
-};
-
-// Reads the sequence that starts at byte at (less than bytes.size()); overlong forms, surrogates and
-// values past U+10FFFF are invalid.
-Utf8Step readUtf8(std::string_view bytes, std::size_t at);
-
-// Returns whether bytes are valid UTF-8 that holds at least one multi-byte sequence.
-bool isMultiByteUtf8(std::string_view bytes);
+// Strict UTF-8 reading is the help-file module's, so that the viewer and this program decide alike.
+using helpfile::isMultiByteUtf8;
+using helpfile::readUtf8;
+using helpfile::Utf8Step;
 
 // Returns "U+301C" for a code point.
 std::string codePointName(char32_t codePoint);

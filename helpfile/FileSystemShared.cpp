@@ -12,6 +12,9 @@ namespace {
 constexpr std::size_t kCompareChunk = 1 << 20;
 constexpr std::string_view kNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t kRandomLength = 6;
+// Names ".help.txt." plus six characters are common for other programs' copies (".help.txt.backup",
+// ".help.txt.250101"); only a name with our own marker can be ours.
+constexpr std::string_view kOurMarker = ".pallaview-";
 
 } // namespace
 
@@ -59,7 +62,7 @@ namespace shared {
 
 std::string temporaryPrefix(const std::string& fileName)
 {
-    return "." + fileName + ".";
+    return "." + fileName + std::string(kOurMarker);
 }
 
 std::string randomSuffix()

@@ -18,7 +18,7 @@ long long readAt(const NativeHandle& handle, char* into, std::size_t size, std::
 // The file's present size in bytes; -1 on error. One per system.
 long long sizeOf(const NativeHandle& handle);
 
-// Our temporary files beside "name" are called ".name." and six letters or digits (UTF-8 names).
+// Our temporary files beside "name" are called ".name.pallaview-" and six letters or digits (UTF-8 names).
 std::string temporaryPrefix(const std::string& fileName);
 std::string randomSuffix();
 bool isOurTemporaryName(std::string_view name, const std::string& prefix);

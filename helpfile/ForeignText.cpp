@@ -1,5 +1,7 @@
 #include "helpfile/ForeignText.h"
 
+#include "helpfile/Utf8Reading.h"
+
 #include <cstring>
 
 namespace helpfile {
@@ -14,6 +16,8 @@ ForeignSign foreignSignOf(std::string_view bytes)
             return ForeignSign::ByteOrderMark;
     if (std::memchr(bytes.data(), '\0', bytes.size()) != nullptr)
         return ForeignSign::NulByte;
+    if (isUtf8WithoutMark(bytes))
+        return ForeignSign::Utf8;
     return ForeignSign::None;
 }
 

@@ -9,6 +9,7 @@
 #include "helpfile/LineSplitter.h"
 #include "helpfile/PositionSave.h"
 
+#include <iostream>
 #include <optional>
 #include <utility>
 
@@ -159,6 +160,10 @@ PassEnd savePosition(HelpFileContents& contents, const std::filesystem::path& fi
     };
     const ReplaceResult result = AtomicFileWriter::replaceKeepingOtherWrites(file, std::move(*contents.file),
                                                                              std::move(contents.bytes), build);
+    // The one save that is refused for a reason the user cannot see in the file itself.
+    if (result == ReplaceResult::AttributesNotKept)
+        std::cerr << "pallaview: " << file.string()
+                  << ": its ACL or extended attributes cannot be kept on a new file; the position is not saved\n";
     return result == ReplaceResult::Gone ? PassEnd::FileGone : PassEnd::Done;
 }
 

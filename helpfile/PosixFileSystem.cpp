@@ -3,12 +3,16 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace helpfile::fs {
 
@@ -68,17 +72,102 @@ bool userMayWrite(const std::filesystem::path& target, const struct stat& status
     return (status.st_mode & S_IWUSR) != 0 && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-// Owner first: changing the owner may clear set-user-ID bits that the mode then restores. A saver
-// who is not the owner cannot keep the owner, but a member of the file's group keeps the group,
-// so that the other members may still write the file.
-bool copyOwnerAndMode(int descriptor, const struct stat& status)
+// A saver who is not the owner cannot keep the owner, but a member of the file's group keeps the
+// group, so that the other members may still write the file.
+bool copyOwner(int descriptor, const struct stat& status)
 {
-    if (::fchown(descriptor, status.st_uid, status.st_gid) != 0) {
-        if (errno != EPERM)
+    if (::fchown(descriptor, status.st_uid, status.st_gid) == 0)
+        return true;
+    if (errno != EPERM)
+        return false;
+    [[maybe_unused]] const int kept = ::fchown(descriptor, static_cast<uid_t>(-1), status.st_gid);
+    return true;
+}
+
+// The names of a file's extended attributes, NUL-separated; empty when the file system holds none.
+bool attributeNames(const std::filesystem::path* path, int descriptor, std::vector<char>& names)
+{
+    for (;;) {
+        const ssize_t size = path ? ::listxattr(path->c_str(), nullptr, 0) : ::flistxattr(descriptor, nullptr, 0);
+        if (size < 0) {
+            names.clear();
+            return errno == ENOTSUP;
+        }
+        names.resize(static_cast<size_t>(size));
+        const ssize_t got = path ? ::listxattr(path->c_str(), names.data(), names.size())
+                                 : ::flistxattr(descriptor, names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE)
             return false;
-        [[maybe_unused]] const int kept = ::fchown(descriptor, static_cast<uid_t>(-1), status.st_gid);
     }
-    return ::fchmod(descriptor, status.st_mode & 07777) == 0;
+}
+
+// One attribute's value; false when it cannot be read (gone meanwhile counts as empty).
+bool attributeValue(const std::filesystem::path* path, int descriptor, const char* name, std::vector<char>& value)
+{
+    for (;;) {
+        const ssize_t size
+            = path ? ::getxattr(path->c_str(), name, nullptr, 0) : ::fgetxattr(descriptor, name, nullptr, 0);
+        if (size < 0)
+            return false;
+        value.resize(static_cast<size_t>(size));
+        const ssize_t got = path ? ::getxattr(path->c_str(), name, value.data(), value.size())
+                                 : ::fgetxattr(descriptor, name, value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+bool listsName(const std::vector<char>& names, const char* name)
+{
+    for (size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1)
+        if (std::strcmp(names.data() + at, name) == 0)
+            return true;
+    return false;
+}
+
+// An access list or a user attribute that the folder's default ACL gave the new file, but that the
+// old file did not have, would grant what the old file did not: it goes. Security labels are the
+// system's to set and stay.
+bool mustGoFromNewFile(const char* name)
+{
+    return std::strncmp(name, "user.", 5) == 0 || std::strncmp(name, "system.posix_acl_", 17) == 0;
+}
+
+// Gives the new file target's extended attributes; the ACL is one of them (system.posix_acl_access),
+// so the named users and groups and the mask, which the group bits show, stay as they were. Only
+// an attribute that differs is written, so a security label that is already right is not touched.
+bool copyExtendedAttributes(const std::filesystem::path& target, int descriptor)
+{
+    std::vector<char> names;
+    std::vector<char> ours;
+    if (!attributeNames(&target, -1, names) || !attributeNames(nullptr, descriptor, ours))
+        return false;
+    std::vector<char> value;
+    std::vector<char> present;
+    for (size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        if (!attributeValue(&target, -1, name, value))
+            return false;
+        if (attributeValue(nullptr, descriptor, name, present) && present == value)
+            continue;
+        if (::fsetxattr(descriptor, name, value.data(), value.size(), 0) != 0)
+            return false;
+    }
+    for (size_t at = 0; at < ours.size(); at += std::strlen(ours.data() + at) + 1) {
+        const char* name = ours.data() + at;
+        if (!listsName(names, name) && mustGoFromNewFile(name) && ::fremovexattr(descriptor, name) != 0
+            && errno != ENODATA)
+            return false;
+    }
+    return true;
 }
 
 // A file without a name in target's folder; only a swap gives it one, through /proc. -1 where
@@ -93,7 +182,8 @@ int openNameless(const std::filesystem::path& folder)
 // The named fallback: hidden and named after the file, so a leftover is recognisable.
 int openNamed(const std::filesystem::path& target, std::filesystem::path& namedPath)
 {
-    std::string path = (target.parent_path() / (shared::temporaryPrefix(target.filename().string()) + "XXXXXX")).string();
+    std::string path
+        = (target.parent_path() / (shared::temporaryPrefix(target.filename().string()) + "XXXXXX")).string();
     const int descriptor = ::mkostemp(path.data(), O_CLOEXEC);
     if (descriptor >= 0)
         namedPath = path;
@@ -115,6 +205,13 @@ bool linkNameless(int descriptor, const std::filesystem::path& target, std::file
             return false;
     }
     return false;
+}
+
+// A file of our name is still only ours when we made it: a regular file that we own and that no
+// other name shares (a hard link someone made to keep it), old enough to be no save in progress.
+bool isOurLeftover(const struct stat& status, time_t before)
+{
+    return S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_nlink == 1 && status.st_mtime < before;
 }
 
 } // namespace
@@ -170,6 +267,8 @@ Replacement::~Replacement()
 {
     if (!m_namedPath.empty())
         ::unlink(m_namedPath.c_str());
+    if (!m_replacedPath.empty())
+        ::unlink(m_replacedPath.c_str());
 }
 
 PrepareResult Replacement::prepare(
@@ -189,7 +288,13 @@ PrepareResult Replacement::prepare(
     // From here the object owns the descriptor and, for a named file, removes it on failure.
     std::unique_ptr<Replacement> made(
         new Replacement(File(std::make_unique<NativeHandle>(descriptor)), std::move(namedPath)));
-    if (!copyOwnerAndMode(descriptor, status) || !writeAll(descriptor, bytes) || ::fsync(descriptor) != 0)
+    // Owner first: changing it may clear set-user-ID bits that the mode then restores. The mode
+    // last, so that the group bits end as the old file's, which are its ACL's mask where it has one.
+    if (!copyOwner(descriptor, status))
+        return PrepareResult::Failed;
+    if (!copyExtendedAttributes(target, descriptor))
+        return PrepareResult::AttributesNotKept;
+    if (::fchmod(descriptor, status.st_mode & 07777) != 0 || !writeAll(descriptor, bytes) || ::fsync(descriptor) != 0)
         return PrepareResult::Failed;
     replacement = std::move(made);
     return PrepareResult::Prepared;
@@ -199,11 +304,27 @@ bool Replacement::swapInto(const std::filesystem::path& target)
 {
     if (m_namedPath.empty() && !linkNameless(m_file.m_handle->descriptor, target, m_namedPath))
         return false;
-    if (::rename(m_namedPath.c_str(), target.c_str()) != 0)
+    // Exchanged, the replaced file takes our hidden name instead of losing its last one. A file
+    // system that cannot exchange gets a plain rename; one that is gone is not created again.
+    if (::renameat2(AT_FDCWD, m_namedPath.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        m_replacedPath = std::move(m_namedPath);
+        m_namedPath.clear();
+        return true;
+    }
+    if (errno == ENOENT || ::rename(m_namedPath.c_str(), target.c_str()) != 0)
         return false;
     // The folder is not synced after the rename: should the system crash before it reaches the
     // disk, the old file with the previous position is still whole, which costs only that position.
     m_namedPath.clear();
+    return true;
+}
+
+bool Replacement::giveBack(const std::filesystem::path& target)
+{
+    if (m_replacedPath.empty() || !m_file.isAt(target)
+        || ::renameat2(AT_FDCWD, m_replacedPath.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
+        return false;
+    // Ours now has the hidden name, which the destructor removes.
     return true;
 }
 
@@ -240,8 +361,8 @@ void removeStaleTemporaryFiles(const std::filesystem::path& target, std::chrono:
         if (!shared::isOurTemporaryName(entry->d_name, prefix))
             continue;
         struct stat status { };
-        if (::fstatat(::dirfd(directory), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)
-            && status.st_mtime < before)
+        if (::fstatat(::dirfd(directory), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
+            && isOurLeftover(status, before))
             ::unlinkat(::dirfd(directory), entry->d_name, 0);
     }
     ::closedir(directory);
@@ -250,6 +371,11 @@ void removeStaleTemporaryFiles(const std::filesystem::path& target, std::chrono:
 void setNamelessReplacementsAllowed(bool allowed)
 {
     namelessAllowed = allowed;
+}
+
+// One rename swaps the files here; it either happens or not, never half-way.
+void failNextSwapHalfWay()
+{
 }
 
 } // namespace helpfile::fs

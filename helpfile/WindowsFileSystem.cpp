@@ -4,6 +4,7 @@
 #include "helpfile/FileSystem.h"
 #include "helpfile/FileSystemShared.h"
 
+#include <atomic>
 #include <string>
 
 #include <windows.h>
@@ -174,6 +175,8 @@ Replacement::~Replacement()
 {
     if (!m_namedPath.empty())
         DeleteFileW(m_namedPath.c_str());
+    if (!m_replacedPath.empty())
+        DeleteFileW(m_replacedPath.c_str());
 }
 
 PrepareResult Replacement::prepare(const std::filesystem::path& target, std::string_view bytes,
@@ -196,23 +199,74 @@ PrepareResult Replacement::prepare(const std::filesystem::path& target, std::str
     return PrepareResult::Prepared;
 }
 
+namespace {
+
+std::atomic<bool> swapFailsHalfWay{false};
+
+bool nameExists(const std::filesystem::path& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// ReplaceFileW with a backup name: the replaced file keeps that name instead of vanishing. Where
+// ReplaceFileW fails half-way, the old file is put back under target's name should it have lost
+// it, so that our clean-up never deletes the only copy; a volume that cannot replace gets a
+// write-through rename, which keeps no backup.
+bool replaceKeepingBackup(const std::filesystem::path& target, const std::filesystem::path& ours,
+    const std::filesystem::path& backup, bool& backupKept)
+{
+    backupKept = false;
+    if (swapFailsHalfWay.exchange(false))
+        MoveFileExW(target.c_str(), backup.c_str(), MOVEFILE_WRITE_THROUGH); // as ReplaceFileW leaves it then
+    else if (ReplaceFileW(
+                 target.c_str(), ours.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        backupKept = true;
+        return true;
+    }
+    if (!nameExists(target)) {
+        // ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: the old file already carries the backup name.
+        if (nameExists(backup) && MoveFileExW(ours.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            backupKept = true;
+            return true;
+        }
+        if (nameExists(backup))
+            MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+        return false;
+    }
+    return MoveFileExW(ours.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+} // namespace
+
 // ReplaceFileW refuses a new file that is still open, so the handle is closed for the swap and the
 // file that then stands at target is opened again: ours, unless another program swapped its own in
-// at that very moment, which the caller's comparison then finds.
+// at that very moment, which the caller's comparison then finds. ReplaceFileW keeps the old file's
+// attributes, security and creation time.
 bool Replacement::swapInto(const std::filesystem::path& target)
 {
     NativeHandle& held = *m_file.m_handle;
     CloseHandle(held.handle);
     held.handle = INVALID_HANDLE_VALUE;
-    // ReplaceFileW keeps the old file's attributes, security and creation time; where the volume
-    // cannot, a write-through rename still swaps in one step.
-    const bool swapped =
-        ReplaceFileW(target.c_str(), m_namedPath.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ||
-        MoveFileExW(m_namedPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (swapped)
+    const std::filesystem::path backup =
+        target.parent_path() / utf8Path(shared::temporaryPrefix(utf8Name(target)) + shared::randomSuffix());
+    bool backupKept = false;
+    const bool swapped = replaceKeepingBackup(target, m_namedPath, backup, backupKept);
+    if (swapped) {
         m_namedPath.clear();
+        if (backupKept)
+            m_replacedPath = backup;
+    }
     held.handle = openExisting(swapped ? target : m_namedPath, GENERIC_READ);
     return swapped;
+}
+
+bool Replacement::giveBack(const std::filesystem::path& target)
+{
+    if (m_replacedPath.empty() || !m_file.isAt(target)
+        || !MoveFileExW(m_replacedPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return false;
+    m_replacedPath.clear();
+    return true;
 }
 
 bool Replacement::appendAt(const std::filesystem::path& target, std::string_view bytes)
@@ -252,8 +306,9 @@ void removeStaleTemporaryFiles(const std::filesystem::path& target, std::chrono:
     const auto before = std::filesystem::file_time_type::clock::now() - age;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), error)) {
+        // The owner is not compared here: our marker in the name and the single link decide.
         if (shared::isOurTemporaryName(utf8Name(entry.path()), prefix) && entry.is_regular_file(error) &&
-            !entry.is_symlink(error) && entry.last_write_time(error) < before)
+            !entry.is_symlink(error) && entry.hard_link_count(error) == 1 && entry.last_write_time(error) < before)
             DeleteFileW(entry.path().c_str());
     }
 }
@@ -261,6 +316,11 @@ void removeStaleTemporaryFiles(const std::filesystem::path& target, std::chrono:
 // Windows has no nameless files: every replacement has a name from the start.
 void setNamelessReplacementsAllowed(bool)
 {
+}
+
+void failNextSwapHalfWay()
+{
+    swapFailsHalfWay = true;
 }
 
 } // namespace helpfile::fs

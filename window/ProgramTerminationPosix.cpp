@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +23,16 @@ static void onTerminationSignal(int)
     errno = interruptedErrno;
 }
 
+// A signal ignored at start stays ignored, as "nohup pallaview &" and a shell's background job
+// without job control ask: the viewer then outlives its terminal.
+static void catchUnlessIgnored(int signal, const struct sigaction& action)
+{
+    struct sigaction present { };
+    if (::sigaction(signal, nullptr, &present) == 0 && present.sa_handler == SIG_IGN)
+        return;
+    ::sigaction(signal, &action, nullptr);
+}
+
 // Close-on-exec: a program started from here (the browser of the About link) holds no end of it.
 void Program::closeWindowsOnTermination()
 {
@@ -33,12 +44,14 @@ void Program::closeWindowsOnTermination()
         [[maybe_unused]] const ssize_t read = ::read(terminationPipe[0], &byte, 1);
         closeWindowsThenEnd();
     });
+    // Should the socket ever be full, a signal must not block in its handler: one byte waiting is enough.
+    ::fcntl(terminationPipe[1], F_SETFL, ::fcntl(terminationPipe[1], F_GETFL) | O_NONBLOCK);
     struct sigaction action { };
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGTERM, SIGHUP, SIGINT})
-        ::sigaction(signal, &action, nullptr);
+        catchUnlessIgnored(signal, action);
 }
 
 } // namespace window

@@ -98,6 +98,9 @@ void runPasses(benchmark::State& state, HelpFileMode mode, const std::filesystem
         return std::u16string(last.begin(), last.end());
     }();
     for (auto _ : state) {
+        // A save at the place the file already holds writes nothing; moving the window each time
+        // keeps every measured save a real one.
+        viewer.left = viewer.left == 1500 ? 1515 : 1500;
         helpfile::ProcessHelpFile(mode, viewer, directory);
         benchmark::DoNotOptimize(viewer.topicTextLength);
     }

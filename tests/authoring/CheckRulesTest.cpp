@@ -28,8 +28,9 @@ TEST(CheckRules, EachFixtureGivesExactlyItsFindings)
             "clean.txt:12:1: note: ◇5- holds the window's top edge: the viewer rewrites this line each time it saves "
             "its position [position-lines]\n"},
         {"utf8-file.txt",
-            "utf8-file.txt:1:1: error: the file is UTF-8, not code page 932: the viewer reads code page 932 and shows "
-            "garbage; convert it with \"pallaview-author convert --from utf-8 --in-place FILE\" [utf8-file]\n"},
+            "utf8-file.txt:1:1: error: the file is UTF-8, not code page 932: the viewer reads code page 932, shows "
+            "garbage and never saves its position into it; convert it with \"pallaview-author convert --from utf-8 "
+            "--in-place FILE\" [utf8-file]\n"},
         {"utf8-bom.txt",
             "utf8-bom.txt:1:1: error: the file is UTF-8 (it starts with a UTF-8 byte-order mark): the viewer reads "
             "code page 932, shows garbage and never saves its position into it; convert it with \"pallaview-author "

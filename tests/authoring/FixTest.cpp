@@ -115,6 +115,8 @@ TEST_F(FixCommand, ReplacesASymbolicLinksTargetAndRefusesAReadOnlyFile)
     const RunResult readOnly = fix();
     EXPECT_EQ(readOnly.status, 2);
     EXPECT_EQ(readOnly.err, "pallaview-author: " + m_dir.helpFile().string() + ": read-only; not written\n");
+    EXPECT_EQ(readOnly.out, m_dir.helpFile().string() + ": would change 4 LF line end(s) to CR LF\n")
+        << "a change that was not made is not reported as made";
     EXPECT_EQ(readBytes(m_dir.helpFile()), fixture("lf-only.txt"));
 }
 

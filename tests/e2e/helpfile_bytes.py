@@ -184,6 +184,9 @@ def main(argv):
     if command == "utf8-bom":
         open(args[0], "wb").write(UTF8_BOM_SAMPLE)
         return 0
+    if command == "utf8-lf":
+        open(args[0], "wb").write(UTF8_BOM_SAMPLE.decode("utf-8-sig").replace("\r\n", "\n").encode("utf-8"))
+        return 0
     if command == "utf16":
         open(args[0], "wb").write(UTF8_BOM_SAMPLE.decode("utf-8").encode("utf-16-le"))
         return 0

@@ -4,13 +4,13 @@
 # screenshots show and by the bytes of help.txt. Each case runs in its own temporary folder that
 # holds a copy of the binary and its own help.txt.
 #
-#   run_e2e.sh --binary PATH --sample HELP.TXT --wm none|openbox [--display N] [--case REGEX]
+#   run_e2e.sh --binary PATH --sample HELP.TXT --wm none|openbox [--display N] [--case REGEX] [--author PATH]
 #   run_e2e.sh --wine FOLDER ...  the unpacked Windows .zip under Wine (WINEPREFIX set by the caller)
 #
 # Prints one line per case and "N passed, N failed"; exits non-zero when a case failed.
 set -uo pipefail
 
-binary="" package="" sample="" wm="none" display_base="" case_filter=""
+binary="" package="" sample="" wm="none" display_base="" case_filter="" author=""
 while [[ $# -gt 0 ]]; do
     case "$1" in
         --binary) binary=$2; shift 2 ;;
@@ -19,6 +19,7 @@ while [[ $# -gt 0 ]]; do
         --wm) wm=$2; shift 2 ;;
         --display) display_base=$2; shift 2 ;;
         --case) case_filter=$2; shift 2 ;;
+        --author) author=$(realpath "$2"); shift 2 ;;
         *) echo "unknown argument: $1" >&2; exit 2 ;;
     esac
 done
@@ -552,6 +553,7 @@ case_symlink_target_rewritten() {
 case_whole_text_file() { # NAME
     case "$1" in
         utf8_bom) judge utf8-bom "$app_dir/help.txt" ;;
+        utf8_lf) judge utf8-lf "$app_dir/help.txt" ;;
         utf16) judge utf16 "$app_dir/help.txt" ;;
         empty) : >"$app_dir/help.txt" ;;
     esac
@@ -565,13 +567,75 @@ case_whole_text_file() { # NAME
     expect_listing "$app_dir" help.txt
     if [[ "$1" != empty ]]; then
         expect_unchanged "$case_dir/before.txt" "$app_dir/help.txt"
-        return
+        if [[ "$1" == utf8_lf ]]; then
+            expect_converts "$app_dir/help.txt"
+        fi
+        return 0
     fi
     expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
     local want
     want=$(printf '\r\n\x81\x9e4-%s\r\n\x81\x9e5-%s\r\n' "$( ((left >= 0)) && echo " $left" || echo "$left")" \
         "$( ((top >= 0)) && echo " $top" || echo "$top")" | od -An -tx1 | tr -d ' \n')
     [[ "$(od -An -tx1 "$app_dir/help.txt" | tr -d ' \n')" == "$want" ]] || fail "an empty help.txt did not become CR LF and the two position lines"
+}
+
+# A UTF-8 draft the viewer left alone converts as it was written: iconv takes it, and so does the
+# author's companion where the suite was given it.
+expect_converts() { # expect_converts FILE
+    iconv -f UTF-8 -t CP932 "$1" >"$case_dir/iconv.txt" 2>"$case_dir/why" || fail "iconv cannot convert it: $(cat "$case_dir/why")"
+    [[ -n "$author" ]] || return 0
+    "$author" convert --from utf-8 "$1" -o "$case_dir/converted.txt" 2>"$case_dir/why" \
+        || fail "pallaview-author convert failed: $(cat "$case_dir/why")"
+    "$author" check "$case_dir/converted.txt" >"$case_dir/why" 2>&1 || fail "the converted file does not check clean: $(cat "$case_dir/why")"
+}
+
+# Other programs' hidden copies beside help.txt, however old and however alike our own names, are
+# never removed by a save.
+case_lookalike_files_survive() {
+    local name names=(.help.txt.backup .help.txt.250101 .help.txt.Ab3xYz)
+    for name in "${names[@]}"; do
+        echo "$name of another program" >"$app_dir/$name"
+        touch -d '10 minutes ago' "$app_dir/$name"
+    done
+    open_sample_viewer
+    wait_focus "$viewer"
+    local left top
+    read -r left top < <(twips_of "$viewer")
+    keys Escape
+    expect_exit "Esc"
+    expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
+    for name in "${names[@]}"; do
+        [[ "$(cat "$app_dir/$name" 2>/dev/null)" == "$name of another program" ]] || fail "$name did not survive closing the viewer"
+    done
+    expect_listing "$app_dir" help.txt "${names[@]}"
+}
+
+# Started as "nohup pallaview &" starts it: hang-up and interrupt ignored. They stay ignored, so
+# the viewer outlives its terminal; a termination request still closes it with a save.
+case_ignored_signals_stay_ignored() {
+    sample_at "$app_dir/help.txt" 1507 1193
+    cp "$app_dir/help.txt" "$case_dir/before.txt"
+    (
+        trap '' HUP INT
+        XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY="" exec "$app_dir/pallaview" >>"$case_dir/program.log" 2>&1
+    ) &
+    app_pid=$!
+    echo "$app_pid" >>"$case_dir/pids"
+    viewer_window
+    local ignored caught
+    ignored=$((16#$(awk '/^SigIgn:/ {print $2}' "/proc/$app_pid/status")))
+    caught=$((16#$(awk '/^SigCgt:/ {print $2}' "/proc/$app_pid/status")))
+    ((ignored & 1 && ignored & 2)) || fail "SIGHUP or SIGINT is no longer ignored (SigIgn $ignored)"
+    ((caught & (1 << 14))) || fail "SIGTERM is not caught (SigCgt $caught)"
+    kill -HUP "$app_pid"
+    kill -INT "$app_pid"
+    sleep 1
+    alive "$app_pid" || fail "the viewer ended on a signal that was ignored at its start"
+    local left top
+    read -r left top < <(twips_of "$viewer")
+    kill -TERM "$app_pid"
+    expect_exit "TERM"
+    expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
 }
 
 # One line of 4 MB without a blank: the window shows it within the poll limit, and after a click
@@ -621,7 +685,7 @@ case_killed_during_saves() {
 # Anything else left behind, and any part of a file, is a fault.
 set_aside_whole_leftovers() { # set_aside_whole_leftovers ROUND
     local leftover
-    for leftover in "$app_dir"/.help.txt.??????; do
+    for leftover in "$app_dir"/.help.txt.pallaview-??????; do
         [[ -f "$leftover" ]] || continue
         judge whole "$case_dir/before.txt" "$leftover" >"$case_dir/why" \
             || fail "kill $1 left a part of a file: $(cat "$case_dir/why")"
@@ -789,7 +853,10 @@ cases=(
     "read_only_untouched|case_read_only_untouched"
     "symlink_target_rewritten|case_symlink_target_rewritten"
     "utf8_bom_never_written|case_whole_text_file utf8_bom"
+    "utf8_lf_never_written|case_whole_text_file utf8_lf"
     "utf16_never_written|case_whole_text_file utf16"
+    "lookalike_files_survive|case_lookalike_files_survive"
+    "ignored_signals_stay_ignored|case_ignored_signals_stay_ignored"
     "position_lines_added_empty|case_whole_text_file empty"
     "one_long_line|case_one_long_line"
     "killed_during_saves|case_killed_during_saves"
@@ -827,6 +894,10 @@ for entry in "${cases[@]}"; do
     fi
     if [[ "$name" == killed_during_saves && "$wm" != none ]]; then
         echo "skip  $name [$wm]: the file's fate does not depend on the window manager"
+        continue
+    fi
+    if [[ "$name" == ignored_signals_stay_ignored && -n "$package" ]]; then
+        echo "skip  $name [$wm]: POSIX signals, not under Wine"
         continue
     fi
     if [[ "$name" == end_of_session && -z "$package" ]]; then

@@ -100,8 +100,8 @@ TEST(ConcurrentSave, EditOfTheMeantimeSurvives)
         // Appended to the old file too late for a comparison: carried over to the end of the new one.
         {"appended between comparison and swap", ReplaceStage::BeforeSwap, editInPlace, more,
             original + ADDED_10_20 "more\r\n", 1},
-        {"same size between comparison and swap", ReplaceStage::BeforeSwap, editWithinOneTick, sameSize,
-            sameSize + ADDED_10_20},
+        // Rewritten too late for a comparison: the writer may not be done, so its file goes back in place.
+        {"same size between comparison and swap", ReplaceStage::BeforeSwap, editWithinOneTick, sameSize, sameSize, 1},
     };
     for (const ConcurrentEditRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -226,20 +226,193 @@ TEST(ConcurrentSave, StaleNamedTemporaryFileIsRemovedByTheNextSave)
     const std::vector<std::string> left = namesAfterSaveKilledBeforeSwap(dir, false);
     ASSERT_EQ(left.size(), 2u) << "the named fallback leaves its file, which must be recognisable";
     const std::string leftover = left[0] == "help.txt" ? left[1] : left[0];
-    ASSERT_TRUE(leftover.starts_with(".help.txt.")) << leftover;
-    // Names that only look alike, and a fresh file of ours (a save still running), are kept.
-    for (const char* name : {".help.txt.tmp", ".help.txt.abc123x", "help.txt.abc123", ".other.txt.abc123"})
+    ASSERT_TRUE(leftover.starts_with(".help.txt.pallaview-")) << leftover;
+    // Names that only look alike, a fresh file of ours (a save still running) and one of our
+    // name that another user owns are kept.
+    const char* const lookalikes[] = {".help.txt.tmp", ".help.txt.abc123x", ".help.txt.backup", ".help.txt.abc123",
+        "help.txt.abc123", ".other.txt.abc123", ".help.txt.pallaview-Other1"};
+    for (const char* name : lookalikes) {
         writeBytes(dir.path() / name, "keep");
-    writeBytes(dir.path() / ".help.txt.young1", "a save in progress");
-    for (const char* name : {".help.txt.tmp", ".help.txt.abc123x", "help.txt.abc123", ".other.txt.abc123"})
         ageBy(dir.path() / name, std::chrono::seconds(120));
+    }
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown((dir.path() / ".help.txt.pallaview-Other1").c_str(), 65534, 65534), 0);
+    else
+        std::filesystem::remove(dir.path() / ".help.txt.pallaview-Other1");
+    writeBytes(dir.path() / ".help.txt.pallaview-young1", "a save in progress");
     ageBy(dir.path() / leftover, std::chrono::seconds(120));
 
     save(dir.path());
     EXPECT_NE(readBytes(dir.helpFile()).find(CP932_DIAMOND "4- 10\r\n"), std::string::npos);
-    EXPECT_EQ(dir.names(),
-        (std::vector<std::string>{".help.txt.abc123x", ".help.txt.tmp", ".help.txt.young1", ".other.txt.abc123",
-            "help.txt", "help.txt.abc123"}));
+    std::vector<std::string> kept(std::begin(lookalikes), std::end(lookalikes));
+    kept.push_back(".help.txt.pallaview-young1");
+    kept.push_back("help.txt");
+    if (::geteuid() != 0)
+        std::erase(kept, std::string(".help.txt.pallaview-Other1"));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(dir.names(), kept);
 }
 
 } // namespace
+
+namespace {
+
+// A writer that opened help.txt before our swap and goes on writing to that file afterwards, as
+// an editor that truncates and then writes, or "iconv ... > help.txt", does.
+struct LateWriterRow {
+    const char* name;
+    void (*during)(int oldFile, const std::string& text); // right after our swap
+    void (*after)(int oldFile, const std::string& text); // once the save has ended
+    std::string expected; // the old text or the writer's complete text, with or without position lines
+};
+
+void truncateOnly(int oldFile, const std::string&)
+{
+    ASSERT_EQ(::ftruncate(oldFile, 0), 0);
+}
+
+void writeAllAt(int oldFile, const std::string& text, size_t from, size_t to)
+{
+    ASSERT_EQ(
+        ::pwrite(oldFile, text.data() + from, to - from, static_cast<off_t>(from)), static_cast<ssize_t>(to - from));
+}
+
+void truncateAndWriteHalf(int oldFile, const std::string& text)
+{
+    truncateOnly(oldFile, text);
+    writeAllAt(oldFile, text, 0, text.size() / 2);
+}
+
+void rewriteWhole(int oldFile, const std::string& text)
+{
+    truncateOnly(oldFile, text);
+    writeAllAt(oldFile, text, 0, text.size());
+}
+
+void finishWhole(int oldFile, const std::string& text)
+{
+    writeAllAt(oldFile, text, 0, text.size());
+}
+
+void finishSecondHalf(int oldFile, const std::string& text)
+{
+    writeAllAt(oldFile, text, text.size() / 2, text.size());
+}
+
+void appendLine(int oldFile, const std::string&)
+{
+    ASSERT_EQ(::write(oldFile, "more\r\n", 6), 6);
+}
+
+void nothing(int, const std::string&)
+{
+}
+
+} // namespace
+
+// Whatever the writer does to the old file after our swap, help.txt ends as the old text or the
+// writer's complete text, each with or without position lines: never a part of either. A file the
+// writer rewrites goes back in place for it, so its later writes land in help.txt.
+TEST(ConcurrentSave, RewriteOfTheOldFileAfterTheSwapNeverLeavesAPart)
+{
+    const std::string original = fixture("sample-no-position.txt");
+    const std::string writer = "written by another program\r\n" + fixture("sample.txt");
+    const LateWriterRow rows[] = {
+        {"truncate only", truncateOnly, finishWhole, writer},
+        {"truncate plus partial write", truncateAndWriteHalf, finishSecondHalf, writer},
+        {"full rewrite", rewriteWhole, nothing, writer},
+        {"append", appendLine, nothing, original + ADDED_10_20 "more\r\n"},
+    };
+    for (const bool nameless : {true, false}) {
+        for (const LateWriterRow& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (nameless ? ", nameless replacement" : ", named replacement"));
+            TempDir dir;
+            writeBytes(dir.helpFile(), original);
+            helpfile::fs::setNamelessReplacementsAllowed(nameless);
+            int oldFile = -1;
+            {
+                ScopedReplaceHook hook([&](ReplaceStage stage, const std::filesystem::path& file) {
+                    if (stage == ReplaceStage::BeforeSwap && oldFile == -1)
+                        oldFile = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                    else if (stage == ReplaceStage::AfterSwap && oldFile >= 0)
+                        row.during(oldFile, writer);
+                });
+                save(dir.path());
+            }
+            helpfile::fs::setNamelessReplacementsAllowed(true);
+            ASSERT_GE(oldFile, 0);
+            row.after(oldFile, writer);
+            ::close(oldFile);
+            EXPECT_EQ(readBytes(dir.helpFile()), row.expected);
+            EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
+        }
+    }
+}
+
+// The result of a replacement names the file that stands afterwards, also when the other
+// program's change comes after our last swap.
+TEST(ConcurrentSave, ResultNamesTheFileInPlace)
+{
+    using helpfile::LateAppends;
+    using helpfile::ReplaceResult;
+    const std::string original = "line\n";
+    const auto build = [](std::string_view source, std::string& bytes) {
+        bytes = std::string(source) + "built\n";
+        return true;
+    };
+    struct Row {
+        const char* name;
+        LateAppends lateAppends;
+        ReplaceStage stage;
+        bool rewrite; // else an append of one line
+        ReplaceResult result;
+    };
+    const Row rows[] = {
+        {"rewritten before every comparison", LateAppends::CarriedOver, ReplaceStage::BeforeComparison, true,
+            ReplaceResult::LeftToOthers},
+        {"old file rewritten after the swap", LateAppends::CarriedOver, ReplaceStage::AfterSwap, true,
+            ReplaceResult::LeftToOthers},
+        {"old file appended to after every swap, built in", LateAppends::BuiltIn, ReplaceStage::AfterSwap, false,
+            ReplaceResult::ReplacedWithoutLateEdit},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        writeBytes(dir.helpFile(), original);
+        int edits = 0;
+        int oldFile = -1;
+        std::string lastEdit;
+        ScopedReplaceHook hook([&](ReplaceStage stage, const std::filesystem::path& file) {
+            if (stage == ReplaceStage::BeforeSwap && row.stage == ReplaceStage::AfterSwap) {
+                if (oldFile >= 0)
+                    ::close(oldFile);
+                oldFile = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            }
+            if (stage != row.stage)
+                return;
+            lastEdit = "edit " + std::to_string(++edits) + "\n";
+            if (row.stage == ReplaceStage::BeforeComparison)
+                writeBytes(file, lastEdit);
+            else if (row.rewrite)
+                ASSERT_EQ(::ftruncate(oldFile, 0) + ::write(oldFile, lastEdit.data(), lastEdit.size()),
+                    static_cast<ssize_t>(lastEdit.size()));
+            else
+                ASSERT_EQ(::write(oldFile, lastEdit.data(), lastEdit.size()), static_cast<ssize_t>(lastEdit.size()));
+        });
+        std::optional<helpfile::fs::File> file = helpfile::fs::File::open(dir.helpFile());
+        ASSERT_TRUE(file);
+        const ReplaceResult result = AtomicFileWriter::replaceKeepingOtherWrites(
+            dir.helpFile(), std::move(*file), original, build, row.lateAppends);
+        if (oldFile >= 0)
+            ::close(oldFile);
+        EXPECT_EQ(result, row.result);
+        const std::string inPlace = readBytes(dir.helpFile());
+        if (result == ReplaceResult::LeftToOthers) {
+            EXPECT_EQ(inPlace, lastEdit) << "the other program's last version stands";
+        } else {
+            EXPECT_TRUE(inPlace.ends_with("built\n")) << "ours stands: " << inPlace;
+            EXPECT_EQ(inPlace.find(lastEdit), std::string::npos) << "without the last edit, as the result says";
+        }
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
+    }
+}

@@ -137,6 +137,29 @@ TEST(FileSystem, NeverWritesAReadOnlyFile)
     std::filesystem::permissions(dir.helpFile(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 }
 
+// Windows' ReplaceFileW may stop after moving the old file to the backup name: the old file must
+// come back, or ours take its place, and the clean-up must never delete the only copy.
+TEST(FileSystem, ASwapThatFailsHalfWayLosesNothing)
+{
+    TempDir dir;
+    writeBytes(dir.helpFile(), kOld);
+    {
+        std::unique_ptr<fs::Replacement> replacement;
+        ASSERT_EQ(fs::Replacement::prepare(dir.helpFile(), kNew, replacement), fs::PrepareResult::Prepared);
+        fs::failNextSwapHalfWay();
+        const bool swapped = replacement->swapInto(dir.helpFile());
+        EXPECT_EQ(readBytes(dir.helpFile()), swapped ? kNew : kOld);
+    }
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"}) << "one file, whole, and nothing left beside it";
+}
+
+void makeSecondLink(const std::filesystem::path& file)
+{
+    std::filesystem::create_hard_link(file, file.parent_path() / "kept-link");
+}
+
+// Only a file that is provably a crash's leftover of ours goes: our marker in its name, old, one
+// link. Other programs' copies that merely look alike stay, however old.
 TEST(FileSystem, RemovesOnlyOurOwnStaleTemporaryFiles)
 {
     TempDir dir;
@@ -145,16 +168,24 @@ TEST(FileSystem, RemovesOnlyOurOwnStaleTemporaryFiles)
         const char* name;
         bool old;
         bool removed;
+        void (*prepare)(const std::filesystem::path& file) = nullptr;
     };
     const Row rows[] = {
-        {".help.txt.Ab3xYz", true, true},    // a crash's leftover
-        {".help.txt.Cd4wVu", false, false},  // a save that is still running
-        {".help.txt.Ab3xY", true, false},    // not our pattern: one letter short
-        {".other.txt.Ab3xYz", true, false},  // another file's
+        {".help.txt.pallaview-Ab3xYz", true, true},   // a crash's leftover
+        {".help.txt.pallaview-Cd4wVu", false, false}, // a save that is still running
+        {".help.txt.pallaview-Ef5tSr", true, false, makeSecondLink}, // someone keeps it under another name
+        {".help.txt.pallaview-Ab3xY", true, false},   // not our pattern: one letter short
+        {".help.txt.backup", true, false},            // another program's copy of six letters
+        {".help.txt.250101", true, false},            // a dated copy of six digits
+        {".help.txt.Ab3xYz", true, false},            // looks like an older scheme, but is not provably ours
+        {".help.txt.Ab3xYz.new", false, false},
+        {".other.txt.pallaview-Ab3xYz", true, false}, // another file's
         {"help.txt", true, false},
     };
     for (const Row& row : rows) {
         writeBytes(dir.path() / row.name, "x");
+        if (row.prepare)
+            row.prepare(dir.path() / row.name);
         if (row.old)
             std::filesystem::last_write_time(dir.path() / row.name, longAgo);
     }
@@ -163,6 +194,7 @@ TEST(FileSystem, RemovesOnlyOurOwnStaleTemporaryFiles)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(std::filesystem::exists(dir.path() / row.name), !row.removed);
     }
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "kept-link"));
 }
 
 // On Windows the name goes through UTF-16: a name in Japanese must still find its leftovers.
@@ -170,7 +202,7 @@ TEST(FileSystem, RemovesStaleTemporaryFilesOfAJapaneseName)
 {
     TempDir dir;
     const std::filesystem::path target = dir.path() / std::filesystem::path(u8"ヘルプ.txt");
-    const std::filesystem::path leftover = dir.path() / std::filesystem::path(u8".ヘルプ.txt.Ab3xYz");
+    const std::filesystem::path leftover = dir.path() / std::filesystem::path(u8".ヘルプ.txt.pallaview-Ab3xYz");
     writeBytes(leftover, "x");
     std::filesystem::last_write_time(leftover, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
     fs::removeStaleTemporaryFiles(target, std::chrono::seconds(60));

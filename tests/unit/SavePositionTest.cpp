@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <tuple>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -254,6 +259,148 @@ TEST(SavePosition, KeepsTheGroupWhenOnlyTheOwnerCannotBeKept)
     EXPECT_EQ(status.st_uid, 65534u);
     EXPECT_EQ(status.st_gid, sharedGroup);
     EXPECT_EQ(status.st_mode & 07777, 0664u);
+}
+
+// The author's utf8-file finding and the save decide alike: a file either calls UTF-8 is shown
+// but never written, with or without a byte-order mark.
+TEST(SavePosition, NeverWritesAUtf8FileWithOrWithoutMark)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool written;
+    } rows[] = {
+        {"UTF-8 without mark, LF", "\xE2\x97\x8F" "Title\n\xE2\x96\xA0" "Topic\n\xE6\x9C\xAC\xE6\x96\x87\n", false},
+        {"UTF-8 without mark, CR LF", fixture("author/utf8-file.txt"), false},
+        {"UTF-8 with mark", fixture("utf8-bom.txt"), false},
+        {"code page 932, CR LF", fixture("sample.txt"), true},
+        {"code page 932, LF", fixture("lf-only.txt"), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        writeBytes(dir.helpFile(), row.bytes);
+        EXPECT_EQ(saveAt(dir, 1500, 600) != row.bytes, row.written);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
+    }
+}
+
+struct FileVersion {
+    ino_t inode;
+    nlink_t links;
+    timespec modified;
+    timespec changed;
+};
+
+FileVersion versionOf(const std::filesystem::path& file)
+{
+    struct stat status { };
+    EXPECT_EQ(::stat(file.c_str(), &status), 0);
+    return {status.st_ino, status.st_nlink, status.st_mtim, status.st_ctim};
+}
+
+bool sameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// An editor that has help.txt open would report it changed on disk, and a hard link would split,
+// if a save that changes no byte replaced the file.
+TEST(SavePosition, ASaveThatChangesNoByteWritesNothing)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        double left;
+        double top;
+        bool written;
+    } rows[] = {
+        {"position lines already at the window's place", fixture("sample-saved-1500-600.txt"), 1500, 600, false},
+        {"the window moved", fixture("sample-saved-1500-600.txt"), 1515, 600, true},
+        {"a line end to repair", fixture("sample.txt"), 1500, 600, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        writeBytes(dir.helpFile(), row.bytes);
+        std::filesystem::create_hard_link(dir.helpFile(), dir.path() / "linked.txt");
+        const FileVersion before = versionOf(dir.helpFile());
+        saveAt(dir, row.left, row.top);
+        const FileVersion after = versionOf(dir.helpFile());
+        EXPECT_EQ(after.inode != before.inode, row.written);
+        if (!row.written) {
+            EXPECT_EQ(after.links, 2u) << "the hard link still shares the file";
+            EXPECT_TRUE(sameTime(after.modified, before.modified));
+            EXPECT_TRUE(sameTime(after.changed, before.changed));
+        }
+    }
+}
+
+// The binary form of an access list as the kernel keeps it in system.posix_acl_access: a version,
+// then entries of tag, permission and id.
+std::string aclAttribute(std::initializer_list<std::tuple<uint16_t, uint16_t, uint32_t>> entries)
+{
+    std::string value("\x02\x00\x00\x00", 4);
+    for (const auto& [tag, permission, id] : entries) {
+        const char entry[8] = {static_cast<char>(tag), static_cast<char>(tag >> 8), static_cast<char>(permission), 0,
+            static_cast<char>(id), static_cast<char>(id >> 8), static_cast<char>(id >> 16), static_cast<char>(id >> 24)};
+        value.append(entry, sizeof entry);
+    }
+    return value;
+}
+
+constexpr uint16_t kUserObject = 0x01, kNamedUser = 0x02, kGroupObject = 0x04, kMask = 0x10, kOther = 0x20;
+constexpr uint32_t kNoId = 0xFFFFFFFF;
+
+std::optional<std::string> attribute(const std::filesystem::path& file, const char* name)
+{
+    char value[256];
+    const ssize_t size = ::getxattr(file.c_str(), name, value, sizeof value);
+    if (size < 0)
+        return std::nullopt;
+    return std::string(value, static_cast<size_t>(size));
+}
+
+// A file with an access list shows its mask in the group bits: a save that dropped the list and
+// kept only the mode would let the group write what it could only read.
+TEST(SavePosition, KeepsTheAccessListAndExtendedAttributes)
+{
+    const std::string acl = aclAttribute({{kUserObject, 6, kNoId}, {kNamedUser, 6, 65534}, {kGroupObject, 4, kNoId},
+        {kMask, 6, kNoId}, {kOther, 0, kNoId}});
+    TempDir dir;
+    writeBytes(dir.helpFile(), fixture("sample.txt"));
+    ::chmod(dir.helpFile().c_str(), 0600);
+    if (::setxattr(dir.helpFile().c_str(), "user.pallaview-test", "kept", 4, 0) != 0
+        || ::setxattr(dir.helpFile().c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "the file system of " << dir.path() << " holds no user attributes or access lists ("
+                     << std::strerror(errno) << ")";
+    const FileVersion before = versionOf(dir.helpFile());
+    struct stat old { };
+    ASSERT_EQ(::stat(dir.helpFile().c_str(), &old), 0);
+
+    EXPECT_EQ(saveAt(dir, 1500, 600), fixture("sample-saved-1500-600.txt"));
+    ASSERT_NE(versionOf(dir.helpFile()).inode, before.inode) << "a new file was written";
+    EXPECT_EQ(attribute(dir.helpFile(), "user.pallaview-test"), std::optional<std::string>("kept"));
+    EXPECT_EQ(attribute(dir.helpFile(), "system.posix_acl_access"), std::optional<std::string>(acl));
+    struct stat now { };
+    ASSERT_EQ(::stat(dir.helpFile().c_str(), &now), 0);
+    EXPECT_EQ(now.st_mode & 07777, old.st_mode & 07777) << "the group bits, the list's mask, stay";
+}
+
+// A folder whose default access list grants more than the file's mode would hand that to a new
+// file; the save makes the new file's rights those of the old one.
+TEST(SavePosition, AFoldersDefaultAccessListWidensNothing)
+{
+    const std::string grant = aclAttribute({{kUserObject, 7, kNoId}, {kNamedUser, 7, 65534}, {kGroupObject, 7, kNoId},
+        {kMask, 7, kNoId}, {kOther, 7, kNoId}});
+    TempDir dir;
+    writeBytes(dir.helpFile(), fixture("sample.txt"));
+    ::chmod(dir.helpFile().c_str(), 0640);
+    if (::setxattr(dir.path().c_str(), "system.posix_acl_default", grant.data(), grant.size(), 0) != 0)
+        GTEST_SKIP() << "the file system of " << dir.path() << " holds no access lists (" << std::strerror(errno) << ")";
+    EXPECT_EQ(saveAt(dir, 1500, 600), fixture("sample-saved-1500-600.txt"));
+    EXPECT_EQ(attribute(dir.helpFile(), "system.posix_acl_access"), std::nullopt);
+    EXPECT_EQ(std::filesystem::status(dir.helpFile()).permissions(), std::filesystem::perms(0640));
 }
 
 } // namespace
