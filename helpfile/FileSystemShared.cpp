@@ -37,6 +37,16 @@ bool File::readAll(std::string& bytes) const
     return true;
 }
 
+long long File::readAt(char* into, std::size_t size, std::uint64_t offset) const
+{
+    return shared::readAt(*m_handle, into, size, offset);
+}
+
+long long File::size() const
+{
+    return shared::sizeOf(*m_handle);
+}
+
 bool File::holds(std::string_view expected) const
 {
     std::vector<char> chunk(kCompareChunk);
