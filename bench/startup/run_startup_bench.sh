@@ -2,7 +2,8 @@
 # Start-up and footprint of the viewer against a bare Qt Widgets program (startup_baseline), in one
 # run under Xvfb, the programs taking turns. For each start startup_probe notes, from outside:
 # the time from the process start to its window being mapped, to that window first holding a
-# picture, and the peak resident memory once it has settled. The viewer runs on the bundled
+# picture, the peak resident memory once it has settled, and the processor time it used (which,
+# unlike the times on the clock, holds up on a busy machine). The viewer runs on the bundled
 # sample and on generated help.txt files of 16 and 64 MB; the Contents pass over each of those
 # alone is timed in the same run by startup_filepass. The viewer on the sample runs once more with
 # an AT-SPI bus in its D-Bus session, where its accessibility is on (without one it stays off): that
@@ -120,13 +121,14 @@ rows = {}
 for name in ["baseline", "sample", "readable"] + sorted(passes, key=lambda n: passes[n][2]):
     runs = [tuple(map(float, line.split())) for line in open(f"{work}/{name}.txt")]
     rows[name] = [statistics.median(column) for column in zip(*runs)] + [len(runs)]
-base_map, base_paint, base_rss, _ = rows["baseline"]
+base_map, base_paint, base_rss, base_cpu, _ = rows["baseline"]
 labels = {"baseline": "baseline (bare Qt)", "sample": "viewer, bundled sample", "readable": "  same, AT-SPI bus on"}
 labels.update({name: f"viewer, {name[5:]} MB help.txt" for name in passes})
-print(f"{'program':<24}{'runs':>5}{'map ms':>9}{'paint ms':>10}{'peak RSS MB':>13}{'paint/base':>12}{'RSS-base MB':>13}")
-for name, (mapped, painted, rss, count) in rows.items():
+print(f"{'program':<24}{'runs':>5}{'map ms':>9}{'paint ms':>10}{'peak RSS MB':>13}{'paint/base':>12}{'RSS-base MB':>13}"
+      f"{'CPU ms':>9}{'CPU/base':>10}")
+for name, (mapped, painted, rss, cpu, count) in rows.items():
     print(f"{labels[name]:<24}{count:>5}{mapped:>9.1f}{painted:>10.1f}{rss / 1024:>13.1f}"
-          f"{painted / base_paint:>12.2f}{(rss - base_rss) / 1024:>13.1f}")
+          f"{painted / base_paint:>12.2f}{(rss - base_rss) / 1024:>13.1f}{cpu:>9.1f}{cpu / base_cpu:>10.2f}")
 verdict = lambda ok: "met" if ok else "MISSED"
 sample_ratio = rows["sample"][1] / base_paint
 print(f"first paint, sample: {sample_ratio:.2f}x baseline (target <= 1.15x): {verdict(sample_ratio <= 1.15)}")

@@ -226,7 +226,7 @@ void WindowLayerTest::listWritesAllEntriesInOneStep()
         const QModelIndex row = list->model()->index(static_cast<int>(k), 0);
         QCOMPARE(list->model()->data(row).toString(), QString::fromStdU16String(after[k]));
     }
-    QCOMPARE(list->selectedIndex(), after.empty() ? -1 : 0);
+    QCOMPARE(list->selectedIndex(), before.empty() ? -1 : 0); // writing never changes the selection
 }
 
 void WindowLayerTest::textBoxGivesBackExactText()
