@@ -89,20 +89,22 @@ public:
     }
 
 private:
+    // Decoded into one reused buffer; a kept line is copied out at its exact length.
     void takeLine(LineKind kind, std::string_view raw)
     {
-        std::u16string line;
-        Cp932Codec::decodeAppend(raw, line);
+        m_line.clear();
+        Cp932Codec::decodeAppend(raw, m_line);
         if (kind == LineKind::Directive) {
-            if (const std::optional<Directive> directive = parseDirective(line))
+            if (const std::optional<Directive> directive = parseDirective(m_line))
                 m_settings.push_back({directive->digit, parseDirectiveNumber(directive->value)});
         } else if (!m_title) {
-            m_title = std::move(line);
+            m_title = m_line;
         } else if (m_entries.size() <= kLastEntryIndex) {
-            m_entries.push_back(std::move(line));
+            m_entries.push_back(m_line);
         }
     }
 
+    std::u16string m_line;
     std::optional<std::u16string> m_title;
     std::vector<std::u16string> m_entries;
     std::vector<Setting> m_settings;
