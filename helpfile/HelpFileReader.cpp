@@ -8,8 +8,8 @@ namespace helpfile {
 namespace {
 
 // Small enough to stay in the processor's cache between the read and the pass, large enough that
-// a system call per piece costs nothing next to its bytes.
-constexpr std::size_t kFirstScratchSize = 64 * 1024;
+// a system call per piece costs little next to its bytes (64 KB pieces made a 16 MB pass slower).
+constexpr std::size_t kFirstScratchSize = 256 * 1024;
 
 std::function<void(std::uint64_t)>& pieceReadHook()
 {

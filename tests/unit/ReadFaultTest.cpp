@@ -75,11 +75,11 @@ struct FaultRow {
 
 std::vector<FaultRow> faultRows()
 {
-    const Version large = makeVersion("A", 800);
+    const Version large = makeVersion("A", 4000); // about a megabyte, several reads
     const Version shrunk = makeVersion("A", 20);
-    const Version grown = makeVersion("A", 1200);
+    const Version grown = makeVersion("A", 5000);
     const Version other = makeVersion("B", 30);
-    const Version otherGrown = makeVersion("B", 1000);
+    const Version otherGrown = makeVersion("B", 4500);
     const auto truncateTo = [](size_t size) {
         return [size](const std::filesystem::path& path) { std::filesystem::resize_file(path, size); };
     };
