@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -32,6 +34,10 @@ public:
 
     // Replaces bytes with the file's whole present content; false on a read error.
     bool readAll(std::string& bytes) const;
+    // Reads up to size bytes at offset into into, fewer only at the file's end; -1 on a read error.
+    long long readAt(char* into, std::size_t size, std::uint64_t offset) const;
+    // The file's present size in bytes; -1 on error.
+    long long size() const;
     // Whether the file's present content is exactly expected (read in pieces, nothing kept).
     bool holds(std::string_view expected) const;
     // Whether path names this very file now (not a file renamed or written over it).

@@ -2,9 +2,10 @@
 
 #include "helpfile/FileSystem.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <random>
-#include <vector>
 
 namespace helpfile::fs {
 namespace {
@@ -40,20 +41,33 @@ bool File::readAll(std::string& bytes) const
     return true;
 }
 
+long long File::readAt(char* into, std::size_t size, std::uint64_t offset) const
+{
+    return shared::readAt(*m_handle, into, size, offset);
+}
+
+long long File::size() const
+{
+    return shared::sizeOf(*m_handle);
+}
+
 bool File::holds(std::string_view expected) const
 {
-    std::vector<char> chunk(kCompareChunk);
+    // Never zeroed, since every byte compared has been read first; one byte beyond expected shows
+    // a file that is longer.
+    const std::size_t chunkSize = std::min(kCompareChunk, expected.size() + 1);
+    const std::unique_ptr<char[]> chunk(new char[chunkSize]);
     std::uint64_t offset = 0;
     for (;;) {
-        const long long count = shared::readAt(*m_handle, chunk.data(), chunk.size(), offset);
+        const long long count = shared::readAt(*m_handle, chunk.get(), chunkSize, offset);
         if (count < 0)
             return false;
         const auto got = static_cast<std::size_t>(count);
-        if (got > expected.size() || std::memcmp(chunk.data(), expected.data(), got) != 0)
+        if (got > expected.size() || std::memcmp(chunk.get(), expected.data(), got) != 0)
             return false;
         expected.remove_prefix(got);
         offset += got;
-        if (got < chunk.size())
+        if (got < chunkSize)
             return expected.empty();
     }
 }

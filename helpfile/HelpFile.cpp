@@ -11,7 +11,9 @@
 
 #include <iostream>
 #include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace helpfile {
 namespace {
@@ -25,57 +27,89 @@ constexpr int kLastEntryIndex = 32766;
 // A save whose file disappeared runs the pass once more, which then finds it missing.
 constexpr int kMaxPassAttempts = 2;
 
+// A file that changes size while a pass reads it is read again, at most this often in all.
+constexpr int kMaxReadAttempts = 3;
+
 enum class PassEnd { Done, FileGone };
 
-void applyDirective(const Directive& directive, ViewerOperations& viewer)
+// A directive as the Contents pass met it, applied once the whole file has been read.
+struct Setting {
+    char16_t digit;
+    std::optional<float> number;
+};
+
+void applySetting(const Setting& setting, ViewerOperations& viewer)
 {
-    const std::optional<float> number = parseDirectiveNumber(directive.value);
-    switch (directive.digit) {
+    switch (setting.digit) {
     case u'1':
-        if (number)
-            viewer.setTextSize(*number);
+        if (setting.number)
+            viewer.setTextSize(*setting.number);
         break;
     case u'2':
-        viewer.setTextBold(number && *number != 0.0f);
+        viewer.setTextBold(setting.number && *setting.number != 0.0f);
         break;
     case u'4':
-        if (number)
-            viewer.setWindowLeft(*number);
+        if (setting.number)
+            viewer.setWindowLeft(*setting.number);
         break;
     case u'5':
-        if (number)
-            viewer.setWindowTop(*number);
+        if (setting.number)
+            viewer.setWindowTop(*setting.number);
         break;
     default:
         break;
     }
 }
 
-void showContents(std::string_view bytes, ViewerOperations& viewer)
-{
-    int headings = 0;
-    LineSplitter splitter(bytes);
-    std::string_view raw;
-    std::u16string line;
-    while (splitter.next(raw)) {
-        const LineKind kind = lineKindOf(Cp932Codec::decodeFirst(raw));
-        if (kind == LineKind::Text)
-            continue;
-        line.clear();
-        Cp932Codec::decodeAppend(raw, line);
-        if (kind == LineKind::Directive) {
-            if (const std::optional<Directive> directive = parseDirective(line))
-                applyDirective(*directive, viewer);
-            continue;
+// Each read pass takes the file piece by piece and shows what it found only once the file has
+// been read whole, so a reading that found the file changing can start over with a fresh pass.
+
+// The title, the entries and the settings, in the order of the file.
+class ContentsPass {
+public:
+    bool take(std::string_view lines)
+    {
+        LineSplitter splitter(lines);
+        std::string_view raw;
+        while (splitter.next(raw)) {
+            const LineKind kind = lineKindOf(Cp932Codec::decodeFirst(raw));
+            if (kind != LineKind::Text)
+                takeLine(kind, raw);
         }
-        if (headings == 0)
-            viewer.setTitle(line);
-        else if (headings - 1 <= kLastEntryIndex)
-            viewer.writeListEntry(headings - 1, line);
-        if (headings <= kLastEntryIndex + 1)
-            ++headings; // stops at the first heading past the list, so the count never wraps
+        return true;
     }
-}
+
+    void show(ViewerOperations& viewer)
+    {
+        if (m_title)
+            viewer.setTitle(*m_title);
+        if (!m_entries.empty())
+            viewer.writeListEntries(std::move(m_entries));
+        for (const Setting& setting : m_settings)
+            applySetting(setting, viewer);
+    }
+
+private:
+    // Decoded into one reused buffer; a kept line is copied out at its exact length.
+    void takeLine(LineKind kind, std::string_view raw)
+    {
+        m_line.clear();
+        Cp932Codec::decodeAppend(raw, m_line);
+        if (kind == LineKind::Directive) {
+            if (const std::optional<Directive> directive = parseDirective(m_line))
+                m_settings.push_back({directive->digit, parseDirectiveNumber(directive->value)});
+        } else if (!m_title) {
+            m_title = m_line;
+        } else if (m_entries.size() <= kLastEntryIndex) {
+            m_entries.push_back(m_line);
+        }
+    }
+
+    std::u16string m_line;
+    std::optional<std::u16string> m_title;
+    std::vector<std::u16string> m_entries;
+    std::vector<Setting> m_settings;
+};
 
 // Most lines differ from the searched text in length already; a code page 932 line decodes to
 // between half its byte count and its byte count, so only those are decoded and compared.
@@ -88,30 +122,43 @@ bool lineEquals(std::string_view raw, std::u16string_view wanted, std::u16string
     return buffer == wanted;
 }
 
-void showTopic(std::string_view bytes, ViewerOperations& viewer)
-{
-    const std::u16string wanted = viewer.selectedListEntryText();
-    LineSplitter splitter(bytes);
-    std::string_view raw;
-    std::u16string buffer;
-    bool found = false;
-    while (!found && splitter.next(raw))
-        found = lineEquals(raw, wanted, buffer);
-    if (!found)
-        return;
-    viewer.setTitle(wanted + std::u16string(kLineEnd));
-    std::u16string body;
-    while (splitter.next(raw)) {
-        const LineKind kind = lineKindOf(Cp932Codec::decodeFirst(raw));
-        if (kind == LineKind::Heading)
-            break;
-        if (kind == LineKind::Directive)
-            continue;
-        Cp932Codec::decodeAppend(raw, body);
-        body.append(kLineEnd);
+// The first line equal to the selected entry, then the body up to the next heading.
+class TopicPass {
+public:
+    explicit TopicPass(std::u16string wanted) : m_wanted(std::move(wanted)) {}
+
+    bool take(std::string_view lines)
+    {
+        LineSplitter splitter(lines);
+        std::string_view raw;
+        while (!m_found && splitter.next(raw))
+            m_found = lineEquals(raw, m_wanted, m_buffer);
+        while (m_found && splitter.next(raw)) {
+            const LineKind kind = lineKindOf(Cp932Codec::decodeFirst(raw));
+            if (kind == LineKind::Heading)
+                return false; // the topic has ended; nothing behind it is read
+            if (kind == LineKind::Directive)
+                continue;
+            Cp932Codec::decodeAppend(raw, m_body);
+            m_body.append(kLineEnd);
+        }
+        return true;
     }
-    viewer.setTopicText(body);
-}
+
+    void show(ViewerOperations& viewer)
+    {
+        if (!m_found)
+            return;
+        viewer.setTitle(m_wanted + std::u16string(kLineEnd));
+        viewer.setTopicText(m_body);
+    }
+
+private:
+    std::u16string m_wanted;
+    std::u16string m_buffer;
+    std::u16string m_body;
+    bool m_found = false;
+};
 
 // Counted on the bytes, where memchr is fast; a CR decodes to one CR, so the count holds for the text.
 size_t countLoneCarriageReturns(std::string_view bytes)
@@ -135,18 +182,51 @@ void expandLoneCarriageReturns(std::u16string& text, size_t lone)
     text = std::move(expanded);
 }
 
-// CR and LF are never part of a double-byte character, so the file decodes in one piece with its
-// line ends in place; only the final line end goes and lone CRs gain their LF.
-void showWholeText(std::string_view bytes, ViewerOperations& viewer)
+// CR and LF are never part of a double-byte character, and a piece ends with a whole line, so the
+// pieces decode one after the other with their line ends in place; at the end only the final line
+// end goes and lone CRs gain their LF.
+class WholeTextPass {
+public:
+    explicit WholeTextPass(long long size) { m_text.reserve(size > 0 ? static_cast<size_t>(size) : 0); }
+
+    bool take(std::string_view lines)
+    {
+        Cp932Codec::decodeAppend(lines, m_text);
+        m_lone += countLoneCarriageReturns(lines);
+        return true;
+    }
+
+    void show(ViewerOperations& viewer)
+    {
+        if (m_text.ends_with(kLineEnd))
+            m_text.resize(m_text.size() - kLineEnd.size());
+        else if (m_text.ends_with(u'\r'))
+            m_text.pop_back();
+        if (m_lone > 0)
+            expandLoneCarriageReturns(m_text, m_lone);
+        viewer.setTopicText(m_text);
+    }
+
+private:
+    std::u16string m_text;
+    size_t m_lone = 0;
+};
+
+// Reads file into a fresh pass until one reading finds the file as it was when it began (a few
+// times at most; then the last reading stands), and shows that pass.
+template <typename MakePass>
+void readAndShow(const fs::File& file, ViewerOperations& viewer, const MakePass& makePass)
 {
-    std::u16string text = Cp932Codec::decode(bytes);
-    if (text.ends_with(kLineEnd))
-        text.resize(text.size() - kLineEnd.size());
-    else if (text.ends_with(u'\r'))
-        text.pop_back();
-    if (const size_t lone = countLoneCarriageReturns(bytes); lone > 0)
-        expandLoneCarriageReturns(text, lone);
-    viewer.setTopicText(text);
+    for (int attempt = 1;; ++attempt) {
+        auto pass = makePass();
+        const PieceRead result = readLinePieces(file, [&pass](std::string_view lines) { return pass.take(lines); });
+        if (result == PieceRead::Unreadable)
+            return;
+        if (result == PieceRead::Read || attempt == kMaxReadAttempts) {
+            pass.show(viewer);
+            return;
+        }
+    }
 }
 
 // The file is replaced without the other programs' writes of the meantime getting lost; one that
@@ -167,6 +247,24 @@ PassEnd savePosition(HelpFileContents& contents, const std::filesystem::path& fi
     return result == ReplaceResult::Gone ? PassEnd::FileGone : PassEnd::Done;
 }
 
+// Shows what a pass that only reads finds in the open file.
+void showFile(HelpFileMode mode, const fs::File& file, ViewerOperations& viewer)
+{
+    switch (mode) {
+    case HelpFileMode::Contents:
+        readAndShow(file, viewer, [] { return ContentsPass(); });
+        break;
+    case HelpFileMode::Topic:
+        readAndShow(file, viewer, [&viewer] { return TopicPass(viewer.selectedListEntryText()); });
+        break;
+    case HelpFileMode::WholeText:
+        readAndShow(file, viewer, [&file] { return WholeTextPass(file.size()); });
+        break;
+    case HelpFileMode::SavePosition:
+        break;
+    }
+}
+
 PassEnd runPass(HelpFileMode mode, ViewerOperations& viewer, const std::filesystem::path& file)
 {
     viewer.setListVisible(mode == HelpFileMode::Contents);
@@ -177,22 +275,14 @@ PassEnd runPass(HelpFileMode mode, ViewerOperations& viewer, const std::filesyst
     }
     // A file that is there but cannot be read ends the pass like an empty view: the list and the
     // text are already set as the mode wants them, and nothing is reported or written.
-    HelpFileContents contents;
-    if (readWholeFile(file, contents) != ReadStatus::Read)
-        return PassEnd::Done;
-    switch (mode) {
-    case HelpFileMode::Contents:
-        showContents(contents.bytes, viewer);
-        break;
-    case HelpFileMode::Topic:
-        showTopic(contents.bytes, viewer);
-        break;
-    case HelpFileMode::WholeText:
-        showWholeText(contents.bytes, viewer);
-        break;
-    case HelpFileMode::SavePosition:
+    if (mode == HelpFileMode::SavePosition) {
+        HelpFileContents contents;
+        if (readWholeFile(file, contents) != ReadStatus::Read)
+            return PassEnd::Done;
         return savePosition(contents, file, viewer);
     }
+    if (const std::optional<fs::File> opened = fs::File::open(file))
+        showFile(mode, *opened, viewer);
     return PassEnd::Done;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace helpfile {
 
@@ -20,6 +21,13 @@ public:
     virtual ~ViewerOperations() = default;
     virtual void setListVisible(bool visible) = 0;
     virtual bool writeListEntry(int index, const std::u16string& text) = 0;  // replace, or append at count; false = not written
+    // Writes entries[k] into entry k for every k, as writeListEntry would, in one step where the
+    // list allows; an entry that cannot be written keeps what it had.
+    virtual void writeListEntries(std::vector<std::u16string> entries)
+    {
+        for (size_t k = 0; k < entries.size(); ++k)
+            writeListEntry(static_cast<int>(k), entries[k]);
+    }
     virtual std::u16string selectedListEntryText() const = 0;               // empty when nothing is selected
     virtual void setTitle(const std::u16string& caption) = 0;
     virtual void setTopicText(const std::u16string& text) = 0;

@@ -2,9 +2,12 @@
 
 #include "helpfile/FileSystem.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace helpfile {
 
@@ -27,5 +30,26 @@ bool isOrdinaryFile(const std::filesystem::path& path);
 // Reads every byte of the regular file at path into contents; never blocks on a FIFO that
 // replaced the file, and leaves contents unspecified unless the result is Read.
 ReadStatus readWholeFile(const std::filesystem::path& path, HelpFileContents& contents);
+
+// How reading a file piece by piece ended.
+enum class PieceRead {
+    Read, // every byte was handed over, or the taker stopped early
+    Changed, // the file's size changed during the reading: the pieces may mix two versions of it
+    Unreadable // a read failed
+};
+
+// Takes one piece of a file: whole lines with their line ends (only the file's last piece may
+// end without one); false stops the reading.
+using PieceTaker = std::function<bool(std::string_view lines)>;
+
+// Reads file from its first byte, each byte once, through one scratch buffer of a few pages that
+// grows only for a line longer than itself: a pass touches few fresh pages however large the file
+// is, and no byte is zeroed before it is read. Plain positional reads, no mapping, so a file that
+// shrinks meanwhile only ends the reading early. Nothing is kept once it returns.
+PieceRead readLinePieces(const fs::File& file, const PieceTaker& take);
+
+// Test seam: called after each read of readLinePieces with the count of bytes read so far, so
+// that a test may change the file in the middle of a pass. An empty function clears it.
+void setPieceReadHook(std::function<void(std::uint64_t bytesRead)> hook);
 
 } // namespace helpfile

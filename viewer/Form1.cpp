@@ -239,6 +239,11 @@ bool Form1::writeListEntry(int index, const std::u16string& text)
     return List1->writeEntry(index, text);
 }
 
+void Form1::writeListEntries(std::vector<std::u16string> entries)
+{
+    List1->writeEntries(std::move(entries));
+}
+
 std::u16string Form1::selectedListEntryText() const
 {
     return List1->selectedEntryText();

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 class FindWindow;
 class Form3;
@@ -56,6 +58,7 @@ public:
     // What the help-file pass does to the window.
     void setListVisible(bool visible) override;
     bool writeListEntry(int index, const std::u16string& text) override;
+    void writeListEntries(std::vector<std::u16string> entries) override;
     std::u16string selectedListEntryText() const override;
     void setTitle(const std::u16string& caption) override;
     void setTopicText(const std::u16string& text) override;

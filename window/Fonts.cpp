@@ -17,13 +17,17 @@ static QStringList preferredFamilies()
 }
 
 // Only installed faces are named: a family that is not installed sends the toolkit on a costly
-// search for substitutes, once for every size and script, before it tries the next name.
+// search for substitutes, once for every size and script, before it tries the next name. The
+// names are looked up in the list of installed families: asking the toolkit about each name has
+// it resolve the name as an alias through the system's font configuration first, which cost more
+// than the rest of the window's start-up together.
 static const QStringList& faceFamilies()
 {
     static const QStringList families = [] {
+        const QStringList installedFamilies = QFontDatabase::families();
         QStringList installed;
         for (const QString& family : preferredFamilies()) {
-            if (QFontDatabase::hasFamily(family))
+            if (installedFamilies.contains(family, Qt::CaseInsensitive))
                 installed << family;
         }
         return installed.isEmpty() ? preferredFamilies() : installed;

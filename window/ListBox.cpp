@@ -8,6 +8,8 @@
 #include <QAbstractListModel>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace window {
@@ -39,6 +41,23 @@ public:
         if (row < m_announced)
             emit dataChanged(index(row), index(row));
         return true;
+    }
+
+    // Entries k < texts.size() take texts[k]: the first ones are replaced, the rest appended, all
+    // in one step, so thousands of topics cost one move of their texts and one batch of new rows.
+    void writeAll(std::vector<std::u16string> texts)
+    {
+        const size_t replaced = std::min(m_texts.size(), texts.size());
+        std::move(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(replaced), m_texts.begin());
+        if (m_texts.empty())
+            m_texts = std::move(texts);
+        else
+            m_texts.insert(m_texts.end(), std::make_move_iterator(texts.begin() + static_cast<std::ptrdiff_t>(replaced)),
+                           std::make_move_iterator(texts.end()));
+        if (const int changed = std::min(static_cast<int>(replaced), m_announced); changed > 0)
+            emit dataChanged(index(0), index(changed - 1));
+        if (m_announced < count())
+            m_announcement.request();
     }
 
     void announceNewRows()
@@ -93,6 +112,11 @@ ListBox::~ListBox() = default;
 bool ListBox::writeEntry(int index, const std::u16string& text)
 {
     return m_entries->write(index, text);
+}
+
+void ListBox::writeEntries(std::vector<std::u16string> texts)
+{
+    m_entries->writeAll(std::move(texts));
 }
 
 int ListBox::entryCount() const

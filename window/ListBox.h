@@ -5,6 +5,7 @@
 #include <QListView>
 
 #include <string>
+#include <vector>
 
 namespace window {
 
@@ -21,6 +22,8 @@ public:
 
     // Replaces entry k, or appends a new last entry when k equals the count; false otherwise.
     bool writeEntry(int index, const std::u16string& text);
+    // Writes texts[k] into entry k for every k (replacing, then appending) in one step.
+    void writeEntries(std::vector<std::u16string> texts);
     int entryCount() const;
     // The selected entry, -1 when none.
     int selectedIndex() const;

@@ -1,7 +1,9 @@
 // Starts a program and watches the X server from outside: when its window of the given size is
 // mapped, when that window first holds a picture (not one flat colour: the probe expects a server
 // whose root is black, Xvfb -br), and the program's peak resident memory once it has settled.
-// Prints "map_ms paint_ms peak_rss_kb" and ends the program with SIGKILL, so that it writes nothing.
+// Prints "map_ms paint_ms peak_rss_kb cpu_ms" and ends the program with SIGKILL, so that it writes
+// nothing. cpu_ms, the processor time the program used in all (an idle program adds none while it
+// settles), holds up on a busy machine, where the times on the clock mostly measure the waiting.
 //
 //   startup_probe WIDTH HEIGHT SETTLE_MS PROGRAM [ARGS...]
 #include <X11/Xlib.h>
@@ -14,6 +16,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -130,9 +133,12 @@ int main(int argc, char* argv[])
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
     const long peakKb = peakResidentKb(child);
     kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    rusage usage{};
+    wait4(child, nullptr, 0, &usage);
     XCloseDisplay(display);
+    const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 
-    std::printf("%.1f %.1f %ld\n", mapMs, paintMs, peakKb);
+    std::printf("%.1f %.1f %ld %.1f\n", mapMs, paintMs, peakKb, cpuMs);
     return 0;
 }

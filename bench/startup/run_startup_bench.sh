@@ -2,12 +2,14 @@
 # Start-up and footprint of the viewer against a bare Qt Widgets program (startup_baseline), in one
 # run under Xvfb, the programs taking turns. For each start startup_probe notes, from outside:
 # the time from the process start to its window being mapped, to that window first holding a
-# picture, and the peak resident memory once it has settled. The viewer runs on the bundled
-# sample and on a generated 16 MB help.txt; the Contents pass over that file alone is timed in
-# the same run by startup_filepass. The viewer on the sample runs once more with an AT-SPI bus in its
-# D-Bus session, where its accessibility is on (without one it stays off): that row gives the
-# start-up cost of being readable by a screen reader. Prints the medians and the ratios to the
-# baseline. Every program runs in a private D-Bus session, so the user's desktop plays no part.
+# picture, the peak resident memory once it has settled, and the processor time it used (which,
+# unlike the times on the clock, holds up on a busy machine). The viewer runs on the bundled
+# sample and on generated help.txt files of 16 and 64 MB; the Contents pass over each of those
+# alone is timed in the same run by startup_filepass. The viewer on the sample runs once more with
+# an AT-SPI bus in its D-Bus session, where its accessibility is on (without one it stays off): that
+# row gives the start-up cost of being readable by a screen reader. Prints the medians and the
+# ratios to the baseline, and the load of the machine before and after. Every program runs in a
+# private D-Bus session, so the user's desktop plays no part.
 #
 #   run_startup_bench.sh [--build DIR] [--runs N] [--sample HELP.TXT]
 set -euo pipefail
@@ -62,17 +64,20 @@ DBUS_SESSION_BUS_ADDRESS=$readable_bus dbus-send --session --print-reply=literal
     org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.Bus | awk '{print $2}' >"$work/launcher.pid"
 
 # Each viewer start gets its own folder; the probe ends it with SIGKILL, so help.txt stays as is.
-mkdir -p "$work/sample" "$work/large"
+large_sizes=(16 64)
+mkdir -p "$work/sample"
 cp "$viewer" "$work/sample/pallaview"
 cp "$sample" "$work/sample/help.txt"
-cp "$viewer" "$work/large/pallaview"
-/usr/bin/python3 - "$work/large/help.txt" <<'EOF'
-# About 16 MB of code page 932 text, lines of about 40 characters, a topic every 40 lines.
+for mb in "${large_sizes[@]}"; do
+    mkdir -p "$work/large$mb"
+    cp "$viewer" "$work/large$mb/pallaview"
+    /usr/bin/python3 - "$work/large$mb/help.txt" "$mb" <<'EOF'
+# Code page 932 text of the size asked for, lines of about 40 characters, a topic every 40 lines.
 import sys
 body = "ヘルプの本文です。行の長さはおよそ四十文字になります: line {:07d}"
 out = ["●大きなヘルプ", "◇1-11.25"]
-size, line = 0, 0
-while size < 16 * 1024 * 1024:
+size, line, limit = 0, 0, int(sys.argv[2]) * 1024 * 1024
+while size < limit:
     if line % 40 == 0:
         out.append("■トピック {:06d}".format(line // 40))
     out.append(body.format(line))
@@ -81,49 +86,62 @@ while size < 16 * 1024 * 1024:
 out += ["◇4- 1500", "◇5- 1200"]
 open(sys.argv[1], "wb").write(("\r\n".join(out) + "\r\n").encode("cp932"))
 EOF
+done
 
 measure() { # measure LABEL WIDTH HEIGHT PROGRAM
     "$probe" "$2" "$3" 500 "$4" >>"$work/$1.txt"
 }
 
-large_mb=$(($(stat -c %s "$work/large/help.txt") / 1024 / 1024))
-echo "Xvfb $DISPLAY, $runs runs each, alternating; help.txt: bundled sample and ${large_mb} MB"
+echo "Xvfb $DISPLAY, $runs runs each, alternating; help.txt: bundled sample and ${large_sizes[*]} MB; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 # One start of each first, so that all of them start from a warm file cache; not counted.
 "$probe" 432 337 0 "$baseline" >/dev/null
 "$probe" 432 337 0 "$work/sample/pallaview" >/dev/null
-"$probe" 432 337 0 "$work/large/pallaview" >/dev/null
+for mb in "${large_sizes[@]}"; do "$probe" 432 337 0 "$work/large$mb/pallaview" >/dev/null; done
 DBUS_SESSION_BUS_ADDRESS=$readable_bus "$probe" 432 337 0 "$work/sample/pallaview" >/dev/null
 for ((run = 0; run < runs; run++)); do
     measure baseline 432 337 "$baseline"
     measure sample 432 337 "$work/sample/pallaview"
     DBUS_SESSION_BUS_ADDRESS=$readable_bus measure readable 432 337 "$work/sample/pallaview"
-    measure large 432 337 "$work/large/pallaview"
+    for mb in "${large_sizes[@]}"; do measure "large$mb" 432 337 "$work/large$mb/pallaview"; done
 done
-read -r filepass_ms topics < <("$filepass" "$work/large" "$runs")
+for mb in "${large_sizes[@]}"; do
+    read -r pass_ms topics < <("$filepass" "$work/large$mb" "$runs")
+    echo "large$mb $pass_ms $topics $(stat -c %s "$work/large$mb/help.txt")" >>"$work/filepass.txt"
+done
+echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-/usr/bin/python3 - "$work" "$filepass_ms" "$topics" <<'EOF'
+/usr/bin/python3 - "$work" <<'EOF'
 import statistics, sys
-work, filepass, topics = sys.argv[1], float(sys.argv[2]), sys.argv[3]
+work = sys.argv[1]
+passes = {}
+for line in open(f"{work}/filepass.txt"):
+    name, ms, topics, size = line.split()
+    passes[name] = (float(ms), int(topics), int(size))
 rows = {}
-for name in ("baseline", "sample", "readable", "large"):
+for name in ["baseline", "sample", "readable"] + sorted(passes, key=lambda n: passes[n][2]):
     runs = [tuple(map(float, line.split())) for line in open(f"{work}/{name}.txt")]
     rows[name] = [statistics.median(column) for column in zip(*runs)] + [len(runs)]
-base_map, base_paint, base_rss, _ = rows["baseline"]
-print(f"{'program':<24}{'runs':>5}{'map ms':>9}{'paint ms':>10}{'peak RSS MB':>13}{'paint/base':>12}{'RSS-base MB':>13}")
-labels = {"baseline": "baseline (bare Qt)", "sample": "viewer, bundled sample", "readable": "  same, AT-SPI bus on",
-          "large": "viewer, 16 MB help.txt"}
-for name, (mapped, painted, rss, count) in rows.items():
+base_map, base_paint, base_rss, base_cpu, _ = rows["baseline"]
+labels = {"baseline": "baseline (bare Qt)", "sample": "viewer, bundled sample", "readable": "  same, AT-SPI bus on"}
+labels.update({name: f"viewer, {name[5:]} MB help.txt" for name in passes})
+print(f"{'program':<24}{'runs':>5}{'map ms':>9}{'paint ms':>10}{'peak RSS MB':>13}{'paint/base':>12}{'RSS-base MB':>13}"
+      f"{'CPU ms':>9}{'CPU/base':>10}")
+for name, (mapped, painted, rss, cpu, count) in rows.items():
     print(f"{labels[name]:<24}{count:>5}{mapped:>9.1f}{painted:>10.1f}{rss / 1024:>13.1f}"
-          f"{painted / base_paint:>12.2f}{(rss - base_rss) / 1024:>13.1f}")
-print(f"Contents pass over the 16 MB file alone ({topics} topics): {filepass:.1f} ms (median)")
-sample_ratio = rows["sample"][1] / base_paint
-large_budget = 1.25 * base_paint + filepass
-large_ratio = rows["large"][1] / large_budget
-rss_extra = (rows["sample"][2] - base_rss) / 1024
+          f"{painted / base_paint:>12.2f}{(rss - base_rss) / 1024:>13.1f}{cpu:>9.1f}{cpu / base_cpu:>10.2f}")
 verdict = lambda ok: "met" if ok else "MISSED"
-print(f"first paint, sample: {sample_ratio:.2f}x baseline (target <= 1.25x): {verdict(sample_ratio <= 1.25)}")
-print(f"first paint, 16 MB: {rows['large'][1]:.1f} ms against 1.25 x baseline + pass = {large_budget:.1f} ms "
-      f"({large_ratio:.2f} of it): {verdict(large_ratio <= 1.0)}")
+sample_ratio = rows["sample"][1] / base_paint
+print(f"first paint, sample: {sample_ratio:.2f}x baseline (target <= 1.15x): {verdict(sample_ratio <= 1.15)}")
+for name, (pass_ms, topics, size) in passes.items():
+    mb = size / 1024 / 1024
+    budget = 1.25 * base_paint + pass_ms
+    ratio = rows[name][1] / budget
+    rss_extra = (rows[name][2] - base_rss) / 1024
+    print(f"{labels[name]}, {topics} topics: Contents pass alone {pass_ms:.1f} ms (median)")
+    print(f"  first paint {rows[name][1]:.1f} ms against 1.25 x baseline + pass = {budget:.1f} ms "
+          f"({ratio:.2f} of it): {verdict(ratio <= 1.0)}")
+    print(f"  peak RSS baseline + {rss_extra:.1f} MB (target <= file {mb:.1f} MB + 8 MB): {verdict(rss_extra <= mb + 8)}")
+rss_extra = (rows["sample"][2] - base_rss) / 1024
 print(f"peak RSS, sample: baseline + {rss_extra:.1f} MB (target <= +8 MB): {verdict(rss_extra <= 8)}")
 on, off = rows["readable"], rows["sample"]
 print(f"accessibility on against off, sample: first paint {on[1] / off[1]:.2f}x ({on[1] - off[1]:+.1f} ms), "

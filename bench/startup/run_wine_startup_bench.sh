@@ -55,7 +55,7 @@ import statistics, sys
 work = sys.argv[1]
 rows = {}
 for name in ("baseline", "viewer"):
-    runs = [tuple(map(float, line.split())) for line in open(f"{work}/{name}.txt")]
+    runs = [tuple(map(float, line.split()[:3])) for line in open(f"{work}/{name}.txt")]  # map, paint, peak RSS
     rows[name] = [statistics.median(column) for column in zip(*runs)] + [len(runs)]
 base_map, base_paint, base_rss, _ = rows["baseline"]
 print(f"{'program (under Wine)':<26}{'runs':>5}{'map ms':>9}{'paint ms':>10}{'peak RSS MB':>13}{'paint/base':>12}")

@@ -15,6 +15,8 @@
 #include <QTest>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,8 @@ private slots:
     void labelClicksOnLeftAndRightRelease();
     void disabledLabelPassesPressToWindow();
     void listWritesEntriesExactly();
+    void listWritesAllEntriesInOneStep_data();
+    void listWritesAllEntriesInOneStep();
     void textBoxGivesBackExactText();
     void textBoxScrollsByVisualLinesAndStopsAtEnds();
     void autoRepeatReleasesAreDropped();
@@ -183,6 +187,46 @@ void WindowLayerTest::listWritesEntriesExactly()
     QVERIFY(list.selectedEntryText() == u"■replaced");
     list.setSelectedIndex(-1);
     QCOMPARE(list.selectedIndex(), -1);
+}
+
+using Entries = std::vector<std::u16string>;
+
+void WindowLayerTest::listWritesAllEntriesInOneStep_data()
+{
+    QTest::addColumn<Entries>("before");
+    QTest::addColumn<Entries>("written");
+    QTest::addColumn<Entries>("after");
+    const Entries three{u"■one", u"■two", u"■three"};
+    QTest::newRow("empty list takes every entry") << Entries{} << three << three;
+    QTest::newRow("longer list keeps its surplus")
+        << Entries{u"old 0", u"old 1", u"old 2", u"old 3"} << three << Entries{u"■one", u"■two", u"■three", u"old 3"};
+    QTest::newRow("shorter list is replaced, then extended") << Entries{u"old 0"} << three << three;
+    QTest::newRow("nothing written changes nothing") << three << Entries{} << three;
+}
+
+// The shown rows and their texts must match the entries at once, as after one write per entry.
+void WindowLayerTest::listWritesAllEntriesInOneStep()
+{
+    QFETCH(Entries, before);
+    QFETCH(Entries, written);
+    QFETCH(Entries, after);
+    QWidget parent;
+    auto* list = new window::ListBox(&parent);
+    list->resize(200, 100);
+    for (size_t k = 0; k < before.size(); ++k)
+        QVERIFY(list->writeEntry(static_cast<int>(k), before[k]));
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    list->setSelectedIndex(0);
+    list->writeEntries(written);
+    QCOMPARE(list->entryCount(), static_cast<int>(after.size()));
+    list->entryRect(0); // anything that looks at the rows sees the new ones
+    QCOMPARE(list->model()->rowCount(), static_cast<int>(after.size()));
+    for (size_t k = 0; k < after.size(); ++k) {
+        const QModelIndex row = list->model()->index(static_cast<int>(k), 0);
+        QCOMPARE(list->model()->data(row).toString(), QString::fromStdU16String(after[k]));
+    }
+    QCOMPARE(list->selectedIndex(), before.empty() ? -1 : 0); // writing never changes the selection
 }
 
 void WindowLayerTest::textBoxGivesBackExactText()

@@ -19,14 +19,14 @@ public:
     bool writeListEntry(int index, const std::u16string& text) override
     {
         note("writeListEntry");
-        highestEntryIndexWritten = std::max(highestEntryIndexWritten, index);
-        if (index < 0 || index > static_cast<int>(entries.size()) || index >= entryLimit)
-            return false;
-        if (index == static_cast<int>(entries.size()))
-            entries.push_back(text);
-        else
-            entries[static_cast<size_t>(index)] = text;
-        return true;
+        return keepEntry(index, std::u16string(text));
+    }
+    // Takes the entries as the window does, by moving them: a copy would be the viewer's cost, not the pass's.
+    void writeListEntries(std::vector<std::u16string> written) override
+    {
+        note("writeListEntries");
+        for (size_t k = 0; k < written.size(); ++k)
+            keepEntry(static_cast<int>(k), std::move(written[k]));
     }
     std::u16string selectedListEntryText() const override { return selectedEntry; }
     void setTitle(const std::u16string& caption) override
@@ -97,6 +97,18 @@ public:
     std::vector<std::string> calls;
 
 private:
+    bool keepEntry(int index, std::u16string&& text)
+    {
+        highestEntryIndexWritten = std::max(highestEntryIndexWritten, index);
+        if (index < 0 || index > static_cast<int>(entries.size()) || index >= entryLimit)
+            return false;
+        if (index == static_cast<int>(entries.size()))
+            entries.push_back(std::move(text));
+        else
+            entries[static_cast<size_t>(index)] = std::move(text);
+        return true;
+    }
+
     void note(const char* call)
     {
         if (recordCalls)
