@@ -164,6 +164,7 @@ void Form1::createButtons()
     Label3 = new window::Label(this);
     Label3->setGeometry(65, 67, 297, 25);
     Label3->setFont(window::designFont(TextPoints));
+    Label3->elideWhenTooWide();
     paintText(Label3, InkColour);
     for (const ButtonDesign& design : ButtonDesigns) {
         auto* button = new window::Label(this, design.index);
