@@ -295,7 +295,7 @@ void Form1::ShowMissingFileNotice()
 
 void Form1::ProcessHelpFile(HelpFileMode mode)
 {
-    helpfile::ProcessHelpFile(mode, *this, m_directory);
+    m_busyPointer.run([this, mode] { helpfile::ProcessHelpFile(mode, *this, m_directory); });
     if (mode == HelpFileMode::Contents)
         window::presentWindow(*this, window::SpokenRole::Window, Label3->caption());
 }

@@ -2,6 +2,7 @@
 
 #include "helpfile/HelpFile.h"
 #include "window/BorderlessWindow.h"
+#include "window/Cursors.h"
 
 #include <QPointer>
 
@@ -97,6 +98,7 @@ private:
 
     std::filesystem::path m_directory;
     QPointer<Form3> m_about;
+    window::BusyPointer m_busyPointer;
 
     bool ArrowHeld = false;
     std::int16_t PressedButton = 0;
