@@ -98,8 +98,8 @@ Form1::Form1(std::filesystem::path directory)
 {
     setWindowTitle(QStringLiteral("TENKO"));
     QIcon icon;
-    icon.addFile(QString::fromLatin1(assets::Icon16));
-    icon.addFile(QString::fromLatin1(assets::Icon32));
+    for (const char* size : {assets::Icon16, assets::Icon32, assets::Icon48, assets::Icon256})
+        icon.addFile(QString::fromLatin1(size));
     setWindowIcon(icon);
     createControls();
     connectHandlers();
@@ -137,7 +137,7 @@ void Form1::createControls()
     VScroll1 = new window::ScrollBar(this);
     VScroll1->setGeometry(320, 120, 17, 33);
 
-    Image1 = new window::Picture(this, QPixmap(QString::fromLatin1(assets::ViewerBackground)));
+    Image1 = new window::Picture(this, QString::fromLatin1(assets::ViewerBackground));
     Image1->setGeometry(QRect(QPoint(0, 0), WindowSize));
     createButtons();
     stackControls();

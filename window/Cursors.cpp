@@ -1,16 +1,24 @@
 #include "window/Cursors.h"
 
 #include "assets/AssetPaths.h"
+#include "window/Picture.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
 
 namespace window {
 
 QCursor handCursor()
 {
-    static const QCursor hand(QPixmap(QString::fromLatin1(assets::HandCursor)), 12, 1);
-    return hand;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return handCursor(screen ? screen->devicePixelRatio() : 1.0);
+}
+
+QCursor handCursor(qreal scale)
+{
+    // The hot spot is in the picture's shown pixels; the toolkit scales it with the picture.
+    return QCursor(pictureForScale(QString::fromLatin1(assets::HandCursor), scale), 12, 1);
 }
 
 BusyPointer::BusyPointer(std::chrono::milliseconds moment)

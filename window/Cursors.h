@@ -8,8 +8,9 @@
 namespace window {
 
 // The hand pointer of the pictures' buttons and links: a hand pointing up, hot spot at the
-// finger tip.
+// finger tip, drawn for the scale of the screen (the primary screen when none is given).
 QCursor handCursor();
+QCursor handCursor(qreal scale);
 
 // Runs work that blocks the windows, with the busy pointer over them while it runs when the work
 // before took longer than a moment. The viewer's passes each read the whole file, so the last one
