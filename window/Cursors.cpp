@@ -17,8 +17,10 @@ QCursor handCursor()
 
 QCursor handCursor(qreal scale)
 {
-    // The hot spot is in the picture's shown pixels; the toolkit scales it with the picture.
-    return QCursor(pictureForScale(QString::fromLatin1(assets::HandCursor), scale), 12, 1);
+    // The toolkit hands the hot spot to the window system as it is, in the picture's own pixels.
+    const QPoint fingerTip(12, 1);
+    return QCursor(pictureForScale(QString::fromLatin1(assets::HandCursor), scale), qRound(fingerTip.x() * scale),
+        qRound(fingerTip.y() * scale));
 }
 
 BusyPointer::BusyPointer(std::chrono::milliseconds moment)

@@ -95,7 +95,7 @@ void PicturesAndPointersTest::handPointerFollowsTheScale()
     QCOMPARE(hand.shape(), Qt::BitmapCursor);
     QCOMPARE(hand.pixmap().size(), QSize(qRound(32 * scale), qRound(32 * scale)));
     QCOMPARE(hand.pixmap().devicePixelRatio(), scale);
-    QCOMPARE(hand.hotSpot(), QPoint(12, 1));
+    QCOMPARE(hand.hotSpot(), QPoint(qRound(12 * scale), qRound(scale))); // the finger tip, in the picture's pixels
 }
 
 void PicturesAndPointersTest::windowIconOffersEverySize()
