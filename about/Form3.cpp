@@ -44,7 +44,7 @@ Form3::Form3()
 void Form3::createControls()
 {
     // The picture starts two pixels down and is one pixel wider than the window.
-    Image1 = new window::Picture(this, QPixmap(QString::fromLatin1(assets::AboutBackground)));
+    Image1 = new window::Picture(this, QString::fromLatin1(assets::AboutBackground));
     Image1->setGeometry(0, 2, 243, 270);
     connect(Image1, &window::Picture::mouseDown, this, &Form3::Image1_MouseDown);
     connect(Image1, &window::Picture::mouseUp, this, &Form3::Image1_MouseUp);

@@ -31,6 +31,8 @@ else()
     set(CPACK_GENERATOR TGZ)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/Licenses.cmake)
+
 set(CPACK_PACKAGE_NAME pallaview)
 set(CPACK_PACKAGE_VENDOR Velmora)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A small viewer for one help.txt in code page 932")

@@ -3,7 +3,8 @@
 
     /usr/bin/python3 tools/make_assets.py [output-directory]
 
-Everything is drawn from code (Pillow only, no numpy) with fixed random
+Each picture of a window is drawn at the size the window shows it and at 2x and 3x that
+(name@2x.ext, name@3x.ext) for screens that scale. Everything is drawn from code (Pillow only, no numpy) with fixed random
 seeds, so running it again gives the same files.
 """
 
@@ -169,12 +170,12 @@ def solid(size, colour):
     return Image.new("RGB", size, colour)
 
 
-def paper_texture(size, base, rng, strength=1.0, weave=4):
-    """Cream writing paper with a fine basket-weave grain."""
+def paper_texture(size, base, rng, strength=1.0, weave=4, scale=1):
+    """Cream writing paper with a fine basket-weave grain; scale times finer drawn."""
     w, h = size
-    grain = fine_noise(w, h, rng)
+    grain = fine_noise(w // scale + 1, h // scale + 1, rng).resize((w, h), Image.BICUBIC)
     gpx = grain.load()
-    cloud = value_noise(w, h, 24, rng, blur=6).load()
+    cloud = value_noise(w, h, 24 * scale, rng, blur=6 * scale).load()
     img = Image.new("RGB", size)
     px = img.load()
     for y in range(h):
@@ -182,10 +183,10 @@ def paper_texture(size, base, rng, strength=1.0, weave=4):
             cx, cy = x // weave, y // weave
             if (cx + cy) & 1:
                 t = math.sin((y % weave + 0.5) / weave * math.pi)   # threads running across
-                thread = 0.6 * math.cos(x * 1.7 + cy)
+                thread = 0.6 * math.cos(x / scale * 1.7 + cy)
             else:
                 t = math.sin((x % weave + 0.5) / weave * math.pi)   # threads running down
-                thread = 0.6 * math.cos(y * 1.7 + cx)
+                thread = 0.6 * math.cos(y / scale * 1.7 + cx)
             d = ((t - 0.64) * 5.0 + thread + (gpx[x, y] - 128) / 64.0
                  + (cloud[x, y] - 128) / 40.0) * strength
             px[x, y] = (max(0, min(255, int(base[0] + d))),
@@ -208,17 +209,27 @@ def measure_runs(mask, x=None, y=None, thresh=128):
 # --------------------------------------------------------------------------
 # viewer background
 
-def viewer_background(path):
+# The pictures are drawn at the size the windows show them (SHOWN) and at SCALES times that, each
+# from the same outlines: the outlines come from one random source, the textures from another.
+SCALES = (1, 2, 3)
+VIEWER_SHOWN = (432, 337)
+ABOUT_SHOWN = (243, 270)
+
+
+def scaled_name(name, k):
+    """viewer_background.jpg at 1x, viewer_background@2x.jpg at 2x, and so on."""
+    if k == 1:
+        return name
+    stem, ext = os.path.splitext(name)
+    return "%s@%dx%s" % (stem, k, ext)
+
+
+def viewer_outlines():
+    """The panel's and the band's torn edges in the picture's shown pixels.  They were laid out
+    on a 424 x 334 grid; stretching the points (not the pixels) fits them to the shown size."""
     W, H = 424, 334
     SS = 4
     rng = random.Random(1994)
-    GROUND = (240, 252, 228)
-    TAN = (198, 151, 107)
-    TAN_LIGHT = (212, 168, 124)
-    TAN_DARK = (160, 112, 72)
-    OUTLINE = (74, 46, 24)
-    CREAM = (242, 239, 188)
-
     N = 1800
 
     # --- the cream panel (inner edge of the band)
@@ -238,9 +249,6 @@ def viewer_background(path):
         b += ((284 - bt) - (64 - t)) / 2
     inner = offset(resample(superellipse(cx, cy, a, b, sq, 4 * N), N),
                    [w + j for w, j in zip(panel_wave, panel_jag)])
-    print("  panel along centre lines: x %s..%s, y %s..%s" % (
-        measure_runs(mask_from(inner, (W, H), SS), y=H // 2)
-        + measure_runs(mask_from(inner, (W, H), SS), x=W // 2)))
 
     # --- the outer torn edge of the band; squarer at the bottom corners where
     #     the help and close buttons sit on it
@@ -258,63 +266,85 @@ def viewer_background(path):
                                 ((124, 330), 14, 6), ((268, 330), 17, 7)]:
         add_tear(oamt, nearest_index(obase, target), depth, half, rng)
     outer = offset(obase, oamt)
+    # a paler fibrous rim just inside the torn outer edge
+    rim_amt = [oa_ - (1.2 + 1.4 * (0.5 + 0.5 * math.sin(i * 0.11)) + abs(j) * 0.8)
+               for i, (oa_, j) in enumerate(zip(oamt, jagged(N, rng, 0.8)))]
+    rim = offset(obase, rim_amt)
+
+    sx, sy = VIEWER_SHOWN[0] / W, VIEWER_SHOWN[1] / H
+    stretch = lambda pts: [(x * sx, y * sy) for x, y in pts]
+    return stretch(inner), stretch(outer), stretch(rim)
+
+
+def viewer_background(path, k, outlines):
+    W, H = VIEWER_SHOWN[0] * k, VIEWER_SHOWN[1] * k
+    SS = 4
+    rng = random.Random(1994 + k)
+    GROUND = (240, 252, 228)
+    TAN = (198, 151, 107)
+    TAN_LIGHT = (212, 168, 124)
+    TAN_DARK = (160, 112, 72)
+    OUTLINE = (74, 46, 24)
+    CREAM = (242, 239, 188)
+    inner, outer, rim_edge = ([(x * k, y * k) for x, y in pts] for pts in outlines)
 
     outer_m = mask_from(outer, (W, H), SS)
     inner_m = mask_from(inner, (W, H), SS)
     band_m = ImageChops.subtract(outer_m, inner_m)
+    if k == 1:
+        l, r = measure_runs(inner_m, y=H // 2)
+        t, b = measure_runs(inner_m, x=W // 2)
+        print("  panel along centre lines: x %s..%s, y %s..%s" % (l, r, t, b))
 
     # --- ground with a faint shadow under the band
     img = solid((W, H), GROUND)
-    gn = value_noise(W, H, 40, rng, blur=10)
+    gn = value_noise(W, H, 40 * k, rng, blur=10 * k)
     img = Image.composite(solid((W, H), (246, 254, 236)), img, gn.point(lambda v: max(0, v - 110)))
-    shadow = shifted(outer_m, 3, 4).filter(ImageFilter.GaussianBlur(3.5))
+    shadow = shifted(outer_m, 3 * k, 4 * k).filter(ImageFilter.GaussianBlur(3.5 * k))
     img = Image.composite(solid((W, H), (196, 214, 184)), img, shadow.point(lambda v: v * 150 // 255))
 
     # --- the band: mottled tan, darker towards its edges, with fibres
-    mott = value_noise(W, H, 22, rng, blur=4)
+    mott = value_noise(W, H, 22 * k, rng, blur=4 * k)
     band = Image.composite(solid((W, H), TAN_LIGHT), solid((W, H), TAN), mott)
     # short fibres: stretched noise in two directions
-    fib_a = fine_noise(W // 6 + 1, H, rng).resize((W, H), Image.BILINEAR)
-    fib_b = fine_noise(W, H // 6 + 1, rng).resize((W, H), Image.BILINEAR)
-    fib = ImageChops.multiply(fib_a, fib_b).filter(ImageFilter.GaussianBlur(0.6))
+    fib_a = fine_noise(W // 6 + 1, H // k, rng).resize((W, H), Image.BILINEAR)
+    fib_b = fine_noise(W // k, H // 6 + 1, rng).resize((W, H), Image.BILINEAR)
+    fib = ImageChops.multiply(fib_a, fib_b).filter(ImageFilter.GaussianBlur(0.6 * k))
     band = Image.composite(solid((W, H), (182, 134, 92)), band,
                            fib.point(lambda v: max(0, v - 100) * 3 // 2))
-    speck = fine_noise(W, H, rng)
+    speck = fine_noise(W // k, H // k, rng).resize((W, H), Image.BICUBIC)
     band = Image.composite(solid((W, H), (224, 186, 146)), band,
                            speck.point(lambda v: 120 if v > 244 else 0))
-    edge = band_m.filter(ImageFilter.GaussianBlur(5))
+    edge = band_m.filter(ImageFilter.GaussianBlur(5 * k))
     band = Image.composite(band, solid((W, H), TAN_DARK), edge.point(lambda v: min(255, v * 2)))
-    # a paler fibrous rim just inside the torn outer edge
-    rim_amt = [oa_ - (1.2 + 1.4 * (0.5 + 0.5 * math.sin(i * 0.11)) + abs(j) * 0.8)
-               for i, (oa_, j) in enumerate(zip(oamt, jagged(N, rng, 0.8)))]
-    rim_inner = mask_from(offset(obase, rim_amt), (W, H), SS)
-    rim = ImageChops.subtract(outer_m, rim_inner)
+    rim = ImageChops.subtract(outer_m, mask_from(rim_edge, (W, H), SS))
     band = Image.composite(solid((W, H), (236, 212, 176)), band, rim.point(lambda v: v * 200 // 255))
     img = Image.composite(band, img, band_m)
 
     # --- the cream panel, with a soft shade thrown by the band on its edge
-    paper = paper_texture((W, H), CREAM, rng, strength=1.35)
-    inshade = shifted(ImageChops.invert(inner_m), 2, 2).filter(ImageFilter.GaussianBlur(3))
+    paper = paper_texture((W, H), CREAM, rng, strength=1.35, weave=4 * k, scale=k)
+    inshade = shifted(ImageChops.invert(inner_m), 2 * k, 2 * k).filter(ImageFilter.GaussianBlur(3 * k))
     paper = Image.composite(solid((W, H), (214, 204, 150)), paper, inshade.point(lambda v: v * 140 // 255))
     img = Image.composite(paper, img, inner_m)
 
     # --- thin dark outlines on both torn edges
     for pts, wdt in ((outer, 1.1), (inner, 1.0)):
-        img = Image.composite(solid((W, H), OUTLINE), img, outline_mask(pts, (W, H), SS, wdt))
+        img = Image.composite(solid((W, H), OUTLINE), img, outline_mask(pts, (W, H), SS, wdt * k))
 
-    bp = band_m.load()
-    for name, x, y in (("help button", 41, 312), ("close button", 382, 299)):
-        print("  band under the %s: %d/255" % (name, bp[x, y]))
+    if k == 1:
+        bp = band_m.load()
+        for name, x, y in (("help button", 41, 312), ("close button", 382, 299)):
+            print("  band under the %s: %d/255" % (name, bp[x, y]))
     img.save(path, "JPEG", quality=93, subsampling=0, optimize=True)
 
 
 # --------------------------------------------------------------------------
 # about window background
 
-def framed_panel(img, paper, mask_at):
+def framed_panel(img, paper, mask_at, k=1):
     """A panel of the About window's kind: a black line, a gold-brown moulding, a black line, then
     the paper, with a faint shade along the inside of the frame's top and left. mask_at(inset)
-    gives the panel's shape shrunk by inset pixels."""
+    gives the panel's shape shrunk by inset shown pixels; k is the picture's scale."""
     black = (24, 16, 8)
     rings = [(0, black), (1, (236, 204, 124)), (2, (212, 164, 74)), (3, (190, 138, 54)),
              (4, (150, 98, 36)), (5, black)]
@@ -322,36 +352,37 @@ def framed_panel(img, paper, mask_at):
         img = Image.composite(solid(img.size, col), img, mask_at(inset))
     inner = mask_at(6)
     img = Image.composite(paper, img, inner)
-    edge = ImageChops.subtract(inner, shifted(inner, 2, 2)).filter(ImageFilter.GaussianBlur(1.2))
+    edge = ImageChops.subtract(inner, shifted(inner, 2 * k, 2 * k)).filter(ImageFilter.GaussianBlur(1.2 * k))
     return Image.composite(solid(img.size, (222, 212, 164)), img, edge.point(lambda v: v * 150 // 255))
 
 
-def about_background(path):
-    W, H = 243, 270
+def about_background(path, k):
+    W, H = ABOUT_SHOWN[0] * k, ABOUT_SHOWN[1] * k
     SS = 4
     rng = random.Random(2718)
     GROUND = (242, 251, 237)
     PAPER = (246, 242, 206)
     panels = [(4, 2, 235, 37), (4, 55, 235, 193), (4, 206, 235, 265)]
     chains = [(40, 0), (192, 0), (40, 1), (192, 1)]   # x, upper panel index
+    Z = SS * k   # drawing units per shown pixel
 
     img = solid((W, H), GROUND)
-    cloud = value_noise(W, H, 30, rng, blur=8)
+    cloud = value_noise(W, H, 30 * k, rng, blur=8 * k)
     img = Image.composite(solid((W, H), (232, 246, 226)), img, cloud.point(lambda v: max(0, v - 120)))
 
     def rr_mask(box, inset, radius):
         x0, y0, x1, y1 = box
         m = Image.new("L", (W * SS, H * SS), 0)
         ImageDraw.Draw(m).rounded_rectangle(
-            ((x0 + inset) * SS, (y0 + inset) * SS, (x1 + 1 - inset) * SS - 1, (y1 + 1 - inset) * SS - 1),
-            radius=max(0, radius - inset) * SS, fill=255)
+            ((x0 + inset) * Z, (y0 + inset) * Z, (x1 + 1 - inset) * Z - 1, (y1 + 1 - inset) * Z - 1),
+            radius=max(0, radius - inset) * Z, fill=255)
         return m.resize((W, H), Image.LANCZOS)
 
     # soft shadows first, so that the chains and panels sit over them
     sh = Image.new("L", (W, H), 0)
     for box in panels:
         sh = ImageChops.lighter(sh, rr_mask(box, 0, 9))
-    sh = shifted(sh, 2, 3).filter(ImageFilter.GaussianBlur(2.2))
+    sh = shifted(sh, 2 * k, 3 * k).filter(ImageFilter.GaussianBlur(2.2 * k))
     img = Image.composite(solid((W, H), (190, 206, 180)), img, sh.point(lambda v: v * 170 // 255))
 
     # chains of dark red beads between the panels
@@ -362,14 +393,14 @@ def about_background(path):
         bottom = panels[i + 1][1] + 2
         n = max(2, round((bottom - top) / 5.2))
         step = (bottom - top) / n
-        for k in range(n):
-            cy = (top + step * (k + 0.5)) * SS
-            cx = (x + 0.5) * SS
-            r = 2.9 * SS
-            d.line((cx, cy - step * SS / 2, cx, cy + step * SS / 2), fill=(60, 40, 20), width=SS)
+        for j in range(n):
+            cy = (top + step * (j + 0.5)) * Z
+            cx = (x + 0.5) * Z
+            r = 2.9 * Z
+            d.line((cx, cy - step * Z / 2, cx, cy + step * Z / 2), fill=(60, 40, 20), width=Z)
             d.ellipse((cx - r, cy - r, cx + r, cy + r), fill=(54, 6, 12))
-            for j in range(6):          # simple shading: smaller, lighter discs up and left
-                f = j / 6
+            for q in range(6):          # simple shading: smaller, lighter discs up and left
+                f = q / 6
                 rr = r * (0.86 - 0.5 * f)
                 ox, oy = -0.22 * r * f, -0.26 * r * f
                 col = mix((128, 14, 26), (214, 92, 96), f ** 1.3)
@@ -380,10 +411,10 @@ def about_background(path):
     img = big.resize((W, H), Image.LANCZOS)
 
     # the panels: black line, a gold-brown moulding, black line, then paper
-    paper = paper_texture((W, H), PAPER, rng, strength=1.1, weave=3)
+    paper = paper_texture((W, H), PAPER, rng, strength=1.1, weave=3 * k, scale=k)
     for box in panels:
         radius = 9 if box[3] - box[1] > 40 else 8
-        img = framed_panel(img, paper, lambda inset: rr_mask(box, inset, radius))
+        img = framed_panel(img, paper, lambda inset: rr_mask(box, inset, radius), k)
         # eyelets on the frame where the chains hang
         for x, i in chains:
             for y in ((box[3] - 2.5) if panels[i] == box else None,
@@ -391,13 +422,13 @@ def about_background(path):
                 if y is None:
                     continue
                 ey = Image.new("L", (W * SS, H * SS), 0)
-                ImageDraw.Draw(ey).ellipse(((x + 0.5 - 2.2) * SS, (y - 2.2) * SS,
-                                            (x + 0.5 + 2.2) * SS, (y + 2.2) * SS), fill=255)
+                ImageDraw.Draw(ey).ellipse(((x + 0.5 - 2.2) * Z, (y - 2.2) * Z,
+                                            (x + 0.5 + 2.2) * Z, (y + 2.2) * Z), fill=255)
                 ey = ey.resize((W, H), Image.LANCZOS)
                 img = Image.composite(solid((W, H), (92, 60, 20)), img, ey)
                 ey2 = Image.new("L", (W * SS, H * SS), 0)
-                ImageDraw.Draw(ey2).ellipse(((x + 0.5 - 1.4) * SS, (y - 1.6) * SS,
-                                             (x + 0.5 + 1.0) * SS, (y + 0.8) * SS), fill=255)
+                ImageDraw.Draw(ey2).ellipse(((x + 0.5 - 1.4) * Z, (y - 1.6) * Z,
+                                             (x + 0.5 + 1.0) * Z, (y + 0.8) * Z), fill=255)
                 img = Image.composite(solid((W, H), (246, 222, 140)), img,
                                       ey2.resize((W, H), Image.LANCZOS))
 
@@ -596,8 +627,9 @@ def bezier(p0, p1, p2, n=40):
             for t in (i / n for i in range(n + 1))]
 
 
-def icon256(path):
-    """The 32 x 32 icon drawn again smoothly, for launchers and large views."""
+def icon_smooth(path, size):
+    """The 32 x 32 icon drawn again smoothly, for launchers and large views (256) and for
+    window lists (48)."""
     S = 4
     Z = 256 * S
     img = Image.new("RGBA", (Z, Z), (0, 0, 0, 0))
@@ -672,7 +704,7 @@ def icon256(path):
     lettering("ヘルプ", [rgba("O"), rgba("G"), rgba("r")], FONT_GOTHIC,
               190 * S, 254 * S, 8 * S, 248 * S, 5 * S, 6 * S)
 
-    img.resize((256, 256), Image.LANCZOS).save(path, optimize=True)
+    img.resize((size, size), Image.LANCZOS).save(path, optimize=True)
 
 
 def icon32(path):
@@ -712,12 +744,13 @@ def icon16(path):
     img.save(path, optimize=True)
 
 
-def hand_cursor(path):
+def hand_cursor(path, k):
+    """The pointer's pixels, each drawn as a k x k square at k times the size."""
     rows = HAND.strip("\n").split("\n")
     assert len(rows) == 32 and all(len(r) == 32 for r in rows), [len(r) for r in rows]
     img = pixel_picture(rows, 32)
     assert img.getpixel((12, 1))[3] == 255   # the hot spot is on the fingertip
-    img.save(path, optimize=True)
+    img.resize((32 * k, 32 * k), Image.NEAREST).save(path, optimize=True)
 
 
 def find_background(path):
@@ -749,13 +782,18 @@ def find_background(path):
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else OUT
     os.makedirs(out, exist_ok=True)
-    jobs = [("viewer_background.jpg", viewer_background),
-            ("about_background.jpg", about_background),
-            ("find_background.jpg", find_background),
-            ("hand_cursor.png", hand_cursor),
+    outlines = []
+    viewer = lambda path, k: viewer_background(path, k, outlines[0] if outlines else
+                                               outlines.append(viewer_outlines()) or outlines[0])
+    jobs = [("find_background.jpg", find_background),
             ("icon32.png", icon32),
             ("icon16.png", icon16),
-            ("icon256.png", icon256)]
+            ("icon48.png", lambda path: icon_smooth(path, 48)),
+            ("icon256.png", lambda path: icon_smooth(path, 256))]
+    for k in SCALES:
+        jobs += [(scaled_name("viewer_background.jpg", k), lambda path, k=k: viewer(path, k)),
+                 (scaled_name("about_background.jpg", k), lambda path, k=k: about_background(path, k)),
+                 (scaled_name("hand_cursor.png", k), lambda path, k=k: hand_cursor(path, k))]
     only = os.environ.get("ONLY")
     for name, fn in jobs:
         if only and only not in name:

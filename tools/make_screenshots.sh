@@ -6,9 +6,16 @@
 #   tools/make_screenshots.sh [BUILD_DIR]
 #   tools/make_screenshots.sh --windows   the Windows .zip of tools/windows/build.sh under Wine:
 #                                          docs/windows-viewer.png and docs/windows-about.png
+#   tools/make_screenshots.sh --scales [BUILD_DIR]   both windows at the screen scales 1, 1.25, 1.5,
+#                                          2 and 3: docs/scale-S-viewer.png and docs/scale-S-about.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
 windows=""
+scales=""
+if [[ "${1:-}" == --scales ]]; then
+    scales="1 1.25 1.5 2 3"
+    shift
+fi
 if [[ "${1:-}" == --windows ]]; then
     windows=$(ls build-windows/pallaview-*-Windows-*.zip | head -1)
     source tools/windows/qt.sh
@@ -32,7 +39,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_private_xvfb 97 1280 1024 /dev/null || exit 1
+if [[ -n "$scales" ]]; then screen="1920 1440"; else screen="1280 1024"; fi
+# shellcheck disable=SC2086 # the width and the height
+start_private_xvfb 97 $screen /dev/null || exit 1
 if [[ -n "$windows" ]]; then
     use_wine_prefix "$(windows_qt_cache_path)" "$work/wineboot.log" || exit 1
 fi
@@ -41,11 +50,12 @@ unset WAYLAND_DISPLAY
 mkdir -m 700 "$work/runtime"
 mkdir -p docs
 
-window_of_size() { # waits for the program's window of the size given ("W H")
+window_of_size() { # waits for the program's window of the size given ("W H"), give or take a pixel
     local id
     for ((i = 0; i < 100; i++)); do
         for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-            [[ "$(xwininfo -id "$id" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}')" == "$1" ]] \
+            xwininfo -id "$id" | awk -v want="$1" '/^  Width:/ {w=$2} /^  Height:/ {h=$2}
+                END {split(want, s, " "); exit !((w - s[1])^2 <= 1 && (h - s[2])^2 <= 1)}' \
                 && { echo "$id"; return 0; }
         done
         sleep 0.1
@@ -99,6 +109,20 @@ if [[ -n "$windows" ]]; then
 fi
 
 mkdir -p "$work/sample" "$work/missing"
+if [[ -n "$scales" ]]; then
+    cp "$build/pallaview" assets/help.txt "$work/sample/"
+    for scale in $scales; do
+        size() { awk -v s="$scale" -v w="$1" -v h="$2" 'BEGIN {printf "%d %d", w * s + 0.5, h * s + 0.5}'; }
+        QT_SCALE_FACTOR=$scale start "$work/sample"
+        viewer=$(window_of_size "$(size 432 337)")
+        save_picture "$viewer" "scale-$scale-viewer"
+        xdotool key --delay 80 F1
+        about=$(window_of_size "$(size 242 270)")
+        save_picture "$about" "scale-$scale-about"
+        stop
+    done
+    exit 0
+fi
 cp "$build/pallaview" "$work/sample/"
 cp assets/help.txt "$work/sample/"
 cp "$build/pallaview" "$work/missing/"

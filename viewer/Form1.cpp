@@ -100,8 +100,8 @@ Form1::Form1(std::filesystem::path directory)
 {
     setWindowTitle(QStringLiteral("TENKO"));
     QIcon icon;
-    icon.addFile(QString::fromLatin1(assets::Icon16));
-    icon.addFile(QString::fromLatin1(assets::Icon32));
+    for (const char* size : {assets::Icon16, assets::Icon32, assets::Icon48, assets::Icon256})
+        icon.addFile(QString::fromLatin1(size));
     setWindowIcon(icon);
     createControls();
     connectHandlers();
@@ -140,7 +140,7 @@ void Form1::createControls()
     VScroll1 = new window::ScrollBar(this);
     VScroll1->setGeometry(320, 120, 17, 33);
 
-    Image1 = new window::Picture(this, QPixmap(QString::fromLatin1(assets::ViewerBackground)));
+    Image1 = new window::Picture(this, QString::fromLatin1(assets::ViewerBackground));
     Image1->setGeometry(QRect(QPoint(0, 0), WindowSize));
     createButtons();
     stackControls();
@@ -167,6 +167,7 @@ void Form1::createButtons()
     Label3 = new window::Label(this);
     Label3->setGeometry(65, 67, 297, 25);
     Label3->setFont(window::designFont(TextPoints));
+    Label3->elideWhenTooWide();
     paintText(Label3, InkColour);
     for (const ButtonDesign& design : ButtonDesigns) {
         auto* button = new window::Label(this, design.index);
@@ -303,7 +304,7 @@ void Form1::ShowMissingFileNotice()
 
 void Form1::ProcessHelpFile(HelpFileMode mode)
 {
-    helpfile::ProcessHelpFile(mode, *this, m_directory);
+    m_busyPointer.run([this, mode] { helpfile::ProcessHelpFile(mode, *this, m_directory); });
     if (mode == HelpFileMode::Contents)
         window::presentWindow(*this, window::SpokenRole::Window, Label3->caption());
 }

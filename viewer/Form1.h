@@ -3,6 +3,7 @@
 #include "find/FindTarget.h"
 #include "helpfile/HelpFile.h"
 #include "window/BorderlessWindow.h"
+#include "window/Cursors.h"
 
 #include <QPointer>
 
@@ -112,6 +113,7 @@ private:
     std::filesystem::path m_directory;
     QPointer<Form3> m_about;
     QPointer<FindWindow> m_find;
+    window::BusyPointer m_busyPointer;
 
     bool ArrowHeld = false;
     std::int16_t PressedButton = 0;

@@ -20,7 +20,42 @@ Label::Label(QWidget* parent, int index)
 void Label::setCaption(const std::u16string& caption)
 {
     m_caption = caption;
-    setText(displayText(caption));
+    showCaption();
+}
+
+void Label::elideWhenTooWide()
+{
+    m_elides = true;
+    m_alignment = alignment();
+    showCaption();
+}
+
+void Label::showCaption()
+{
+    const QString whole = displayText(m_caption);
+    if (!m_elides) {
+        setText(whole);
+        return;
+    }
+    const QString shown = elidedLines(whole, fontMetrics(), contentsRect().width());
+    // A centred cut text would lose its start off the left edge.
+    setAlignment(shown == whole ? m_alignment : (m_alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft);
+    setText(shown);
+    setToolTip(plainToolTip(m_caption));
+}
+
+void Label::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    if (m_elides)
+        showCaption();
+}
+
+void Label::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (m_elides && event->type() == QEvent::FontChange)
+        showCaption();
 }
 
 void Label::mousePressEvent(QMouseEvent* event)

@@ -19,6 +19,10 @@ public:
     // Shows the caption; CR LF (or a lone CR or LF) breaks the line.
     void setCaption(const std::u16string& caption);
     const std::u16string& caption() const { return m_caption; }
+    // For a heading: a caption line wider than the label keeps its start and ends in "…", drawn
+    // from the left edge; a caption that fits keeps the label's alignment. The tooltip holds the
+    // whole caption as written.
+    void elideWhenTooWide();
     // What a left click does, without the mouse: mouse down, mouse up, then click.
     void clickAsLeftButton();
 
@@ -33,10 +37,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     // With the focus (a link's), Enter and Space click; every other key goes on to the window.
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void showCaption();
+
     int m_index;
     std::u16string m_caption;
+    bool m_elides = false;
+    Qt::Alignment m_alignment;
 };
 
 } // namespace window

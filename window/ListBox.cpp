@@ -7,6 +7,7 @@
 
 #include <QAbstractListModel>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <iterator>
@@ -81,6 +82,8 @@ public:
             return spokenText(text(index.row()));
         if (role == Qt::SizeHintRole)
             return m_rowSize;
+        if (role == Qt::ToolTipRole)
+            return plainToolTip(text(index.row()));
         return {};
     }
 
@@ -91,11 +94,36 @@ private:
     QSize m_rowSize;
 };
 
+// Draws an entry that does not fit with its start and "…". The width is what the row shows
+// inside the viewport, so a scroll bar over the rows' right end shortens it.
+class EntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QWidget* view = option->widget;
+        QRect textArea = view ? view->style()->subElementRect(QStyle::SE_ItemViewItemText, option, view) : option->rect;
+        if (const auto* list = qobject_cast<const QAbstractItemView*>(view))
+            textArea.setRight(qMin(textArea.right(), list->viewport()->rect().right() - textMargin(*view)));
+        option->text = elidedLines(option->text, option->fontMetrics, textArea.width());
+    }
+
+private:
+    // The gap the style leaves between an entry's text and the row's edge.
+    static int textMargin(const QWidget& view)
+    {
+        return view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    }
+};
+
 ListBox::ListBox(QWidget* parent)
     : KeyedControl<QListView>(parent)
     , m_entries(new ListEntries(this))
 {
     setModel(m_entries);
+    setItemDelegate(new EntryDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
@@ -144,6 +172,16 @@ std::u16string ListBox::selectedEntryText() const
 {
     const int index = selectedIndex();
     return index < 0 ? std::u16string() : m_entries->text(index);
+}
+
+QString ListBox::shownEntryText(int index)
+{
+    m_entries->announceNewRows();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(m_entries->index(index));
+    static_cast<EntryDelegate*>(itemDelegate())->initStyleOption(&option, m_entries->index(index));
+    return option.text;
 }
 
 QRect ListBox::entryRect(int index)

@@ -30,6 +30,8 @@ public:
     void setSelectedIndex(int index);
     // The exact text of the selected entry, empty when none is selected.
     std::u16string selectedEntryText() const;
+    // The text drawn for entry k: the start of a long one ends in "…".
+    QString shownEntryText(int index);
     // Where entry k is drawn, in the viewport's coordinates.
     QRect entryRect(int index);
     // Cuts the height to whole rows, keeping the top edge; call after the font is set.

@@ -5,12 +5,20 @@
 
 namespace window {
 
-// A picture stretched over the whole control; raises mouse presses and releases with the
-// button code.
+// The picture at path drawn for a screen's scale. Path names the picture at the size it is
+// shown; "name@2x.ext" and "name@3x.ext" beside it hold it drawn at two and three times that
+// size. A scale in between takes the next larger and scales it down (a scale above 3 scales the
+// largest up): the result has the shown size times the scale in pixels, and the scale as its
+// device pixel ratio, so it draws pixel for pixel.
+QPixmap pictureForScale(const QString& path, qreal scale);
+
+// A picture over the whole control, drawn for the scale of the screen it is on; raises mouse
+// presses and releases with the button code.
 class Picture : public QWidget {
     Q_OBJECT
 public:
-    Picture(QWidget* parent, const QPixmap& pixmap);
+    // Path names the picture at the size it is shown, as pictureForScale takes it.
+    Picture(QWidget* parent, const QString& path);
 
 signals:
     void mouseDown(int button);
@@ -23,7 +31,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    QPixmap m_pixmap;
+    QString m_path;
+    QPixmap m_shown;
 };
 
 } // namespace window

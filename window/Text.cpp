@@ -1,5 +1,9 @@
 #include "window/Text.h"
 
+#include <QFontMetrics>
+#include <QStringList>
+#include <QTextDocument>
+
 namespace window {
 
 QString toQString(const std::u16string& text)
@@ -41,6 +45,22 @@ QString displayText(const std::u16string& text)
         }
     }
     return shown;
+}
+
+QString elidedLines(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines = text.split(QChar(u'\n'));
+    for (QString& line : lines)
+        line = metrics.elidedText(line, Qt::ElideRight, width);
+    return lines.join(QChar(u'\n'));
+}
+
+QString plainToolTip(const std::u16string& text)
+{
+    QString shown = displayText(text);
+    while (shown.endsWith(QChar(u'\n')))
+        shown.chop(1);
+    return shown.isEmpty() ? QString() : Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal);
 }
 
 } // namespace window

@@ -2,7 +2,8 @@
 # Builds Pallaview for 64-bit Windows on Debian: installs what is missing (MinGW-w64, Wine, the Qt
 # source), builds Qt for Windows once into ~/.cache/pallaview (reused while its version, compiler
 # and options stay the same), cross-builds the programs and their tests into build-windows/, and
-# packs the portable folder as a .zip (build-windows/pallaview-*-Windows-x86_64.zip).
+# packs the portable folder as a .zip (build-windows/pallaview-*-Windows-x86_64.zip). The .zip names
+# the Qt source it holds and how Qt was configured (licenses/NOTICE.txt).
 #
 # PALLAVIEW_CACHE moves the cache; PALLAVIEW_JOBS sets the parallel jobs (2 by default).
 set -euo pipefail
@@ -31,6 +32,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCLI11_DIR="$headers/share/cmake/CLI11" -Dnlohmann_json_DIR="$headers/share/cmake/nlohmann_json" \
     -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DPALLAVIEW_QT_SOURCE_DIR="$(qt_source_dir)" -DPALLAVIEW_QT_SOURCE_PACKAGE="qt6-base $(host_qt_version)" \
+    -DPALLAVIEW_QT_CONFIGURE_OPTIONS="$(qt_configure_options | paste -sd ' ')" \
     -DBUILD_TESTING=ON -DPALLAVIEW_GUI=ON -DPALLAVIEW_BENCH=ON -DPALLAVIEW_WERROR=ON
 nice -n 10 cmake --build "$build" --parallel "${PALLAVIEW_JOBS:-2}"
 (cd "$build" && cpack -G ZIP >/dev/null)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows build of tools/windows/build.sh under Wine in a private X server: the file
 # module's unit tests, the window tests (on real windows) and an end-to-end subset on the unpacked
-# .zip, as a new user would run it. Prints "N passed, M failed" last; exits non-zero on a failure.
+# .zip, as a new user would run it, and the .zip's notices. Prints "N passed, M failed" last; exits
+# non-zero on a failure.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 source tools/windows/qt.sh
@@ -100,9 +101,19 @@ run_e2e() {
     count "end-to-end" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
 }
 
+# The .zip holds the notice and licence text of every third-party part it ships.
+run_package_notices() {
+    local summary
+    summary=$(tools/check-package-notices.sh "$zip" | tee "$work/notices.log" | tail -1)
+    grep '^FAIL' "$work/notices.log"
+    [[ "$summary" =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]] || { count "package notices" 0 1; return; }
+    count "package notices" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+}
+
 windows_e2e_cases=(^start_on_sample$ ^navigate_and_return$ ^drag_moves_and_reopens$ ^missing_file_background$
     ^read_only_untouched$ ^japanese_folder$ ^end_of_session$)
 
+run_package_notices
 run_unit_tests
 run_qt_tests gui -platform windows
 run_qt_tests search
