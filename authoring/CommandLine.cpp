@@ -14,6 +14,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #ifndef PALLAVIEW_VERSION
@@ -24,6 +25,13 @@ namespace authoring {
 namespace {
 
 const std::string kProgram = "pallaview-author";
+const std::string kStandardStream = "-"; // standard input as IN or FILE, standard output as OUT
+
+// "/dev/stdout" is written as "-" is: through the program's own output stream, not replaced as a file.
+bool isStandardOutput(const std::string& output)
+{
+    return output == kStandardStream || output == "/dev/stdout";
+}
 
 const std::map<std::string, ReportFormat> kReportFormats{{"text", ReportFormat::Text}, {"json", ReportFormat::Json},
     {"sarif", ReportFormat::Sarif}, {"github", ReportFormat::Github}};
@@ -68,7 +76,7 @@ public:
                 failed = true;
                 continue;
             }
-            const std::vector<Diagnostic> diagnostics = checkHelpFile(contents->bytes);
+            const std::vector<Diagnostic> diagnostics = checkHelpFile(contents->bytes, file);
             found = found || reachesLevel(diagnostics, kFailLevels.at(options.failLevel));
             EditorPositions positions(contents->bytes, TextEncoding::CodePage932, unit);
             reports.push_back({file, placeDiagnostics(diagnostics, positions)});
@@ -80,6 +88,8 @@ public:
     int fix(const Options& options)
     {
         const std::string& file = options.files.front();
+        if (file == kStandardStream)
+            return cannotRun("fix needs a file, not standard input: it repairs the file in place");
         std::optional<helpfile::HelpFileContents> contents = read(file);
         if (!contents)
             return kExitCannotRun;
@@ -108,13 +118,13 @@ public:
         const std::string& file = options.files.front();
         if (!options.inPlace && options.output.empty())
             return cannotRun("convert needs -o OUT or --in-place");
-        if (options.inPlace && file == "-")
+        if (options.inPlace && file == kStandardStream)
             return cannotRun("--in-place needs a file, not standard input");
         std::error_code error;
-        if (!options.inPlace && file != "-" && options.output != "-"
+        if (!options.inPlace && file != kStandardStream && !isStandardOutput(options.output)
             && std::filesystem::equivalent(pathFromArgument(file), pathFromArgument(options.output), error))
             return cannotRun(options.output + " is the input file; give --in-place to convert it in place");
-        std::optional<helpfile::HelpFileContents> contents = file == "-" ? readStandardInput() : read(file);
+        std::optional<helpfile::HelpFileContents> contents = read(file);
         if (!contents)
             return kExitCannotRun;
         const Conversion conversion
@@ -124,8 +134,10 @@ public:
         writeTextDiagnostics({file, placeDiagnostics(conversion.diagnostics, positions)}, m_err);
         if (!conversion.readsBack)
             return cannotRun(file + ": the converted text does not read back as the input; nothing written");
-        if (!conversion.bytes)
+        if (!conversion.bytes) {
+            m_err << kProgram << ": " << terminalSafe(file) << ": not converted, nothing was written\n";
             return kExitFindings;
+        }
         return writeConversion(*conversion.bytes, options, std::move(*contents));
     }
 
@@ -135,19 +147,36 @@ public:
         std::optional<helpfile::HelpFileContents> contents = read(file);
         if (!contents)
             return kExitCannotRun;
+        // The viewer would list garbage: say what the file is and how to convert it instead.
+        if (std::optional<Diagnostic> wrong = wrongEncodingDiagnostic(contents->bytes, file)) {
+            EditorPositions positions(contents->bytes, TextEncoding::CodePage932, ColumnUnit::Char);
+            writeTextDiagnostics({file, placeDiagnostics({*wrong}, positions)}, m_err);
+            return kExitFindings;
+        }
         writeOutline(contents->bytes, readDocument(contents->bytes), options.format == "json", m_out);
         return kExitClean;
     }
 
     int cannotRun(const std::string& reason)
     {
-        m_err << kProgram << ": " << reason << '\n';
+        m_err << kProgram << ": " << terminalSafe(reason) << '\n';
         return kExitCannotRun;
+    }
+
+    // A report that did not reach standard output is no report: the run could not be done.
+    int standardOutputWritten(int status)
+    {
+        m_out.flush();
+        if (m_out)
+            return status;
+        return cannotRun("standard output cannot be written; the output is incomplete");
     }
 
 private:
     std::optional<helpfile::HelpFileContents> read(const std::string& file)
     {
+        if (file == kStandardStream)
+            return readStandardInput();
         std::string reason;
         std::optional<helpfile::HelpFileContents> contents = readInputFile(pathFromArgument(file), reason);
         if (!contents)
@@ -172,26 +201,27 @@ private:
     {
         if (helpfile::foreignSignOf(bytes) == helpfile::ForeignSign::None)
             return true;
-        m_out << file << ": not changed: a file with a byte-order mark or NUL bytes is no code page 932 text\n";
+        m_out << terminalSafe(file) << ": not changed: a file with a byte-order mark or NUL bytes is no code page 932 text\n";
         return false;
     }
 
     void describeRepair(const std::string& file, const LineEndRepair& repair, bool dryRun)
     {
         const char* verb = dryRun ? "would change" : "changed";
+        const std::string name = terminalSafe(file);
         if (!repair.changed())
-            m_out << file << ": every line already ends with CR LF; nothing to change\n";
+            m_out << name << ": every line already ends with CR LF; nothing to change\n";
         if (repair.lineFeeds > 0)
-            m_out << file << ": " << verb << " " << repair.lineFeeds << " LF line end(s) to CR LF\n";
+            m_out << name << ": " << verb << " " << repair.lineFeeds << " LF line end(s) to CR LF\n";
         if (repair.carriageReturns > 0)
-            m_out << file << ": " << verb << " " << repair.carriageReturns << " lone CR line end(s) to CR LF\n";
+            m_out << name << ": " << verb << " " << repair.carriageReturns << " lone CR line end(s) to CR LF\n";
         if (repair.endedLastLine)
-            m_out << file << ": " << (dryRun ? "would end" : "ended") << " the last line with CR LF\n";
+            m_out << name << ": " << (dryRun ? "would end" : "ended") << " the last line with CR LF\n";
     }
 
     int reportCheck(const std::string& file, std::string_view bytes, const Options& options)
     {
-        const std::vector<Diagnostic> diagnostics = checkHelpFile(bytes);
+        const std::vector<Diagnostic> diagnostics = checkHelpFile(bytes, file);
         EditorPositions positions(bytes, TextEncoding::CodePage932, kColumnUnits.at(options.columnUnit));
         writeTextDiagnostics({file, placeDiagnostics(diagnostics, positions)}, m_out);
         return reachesLevel(diagnostics, kFailLevels.at(options.failLevel)) ? kExitFindings : kExitClean;
@@ -212,9 +242,8 @@ private:
             if (!replaceFile(pathFromArgument(options.files.front()), std::move(read), build,
                     "changed meanwhile into text that cannot be converted; not written", reason))
                 return cannotRun(options.files.front() + ": " + reason);
-        } else if (options.output == "-") {
+        } else if (isStandardOutput(options.output)) {
             m_out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            m_out.flush();
         } else if (!writeOutputFile(pathFromArgument(options.output), bytes, reason)) {
             return cannotRun(options.output + ": " + reason);
         }
@@ -234,6 +263,8 @@ std::string ruleTableText()
     return table.str();
 }
 
+const std::string kCheckExitStatus = "Exit status: 0 clean, 1 findings at or above the fail level, 2 could not run.";
+
 void addCheckOptions(CLI::App& command, Options& options)
 {
     command.add_option("--column-unit", options.columnUnit, "count columns in characters, bytes or display cells")
@@ -248,7 +279,6 @@ void buildCommands(CLI::App& app, Options& options)
 {
     app.set_version_flag("--version", std::string(PALLAVIEW_VERSION));
     app.require_subcommand(1);
-    app.footer("Exit status: 0 clean, 1 findings at or above the fail level, 2 could not run.");
 
     CLI::App* check = app.add_subcommand("check", "report what the viewer will make of help files");
     check->add_option("FILE", options.files, "files to check")->required();
@@ -256,12 +286,13 @@ void buildCommands(CLI::App& app, Options& options)
         ->check(CLI::IsMember({"text", "json", "sarif", "github"}))
         ->capture_default_str();
     addCheckOptions(*check, options);
-    check->footer(ruleTableText());
+    check->footer(kCheckExitStatus + ruleTableText());
 
     CLI::App* fix = app.add_subcommand("fix", "end every line with CR LF, change nothing else, then check");
     fix->add_option("FILE", options.files, "file to repair in place")->required()->expected(1);
     fix->add_flag("--dry-run", options.dryRun, "print what would change and write nothing");
     addCheckOptions(*fix, options);
+    fix->footer(kCheckExitStatus);
 
     CLI::App* convert = app.add_subcommand("convert", "convert between UTF-8 and code page 932, strictly");
     convert->add_option("IN", options.files, "input file, or - for standard input")->required()->expected(1);
@@ -273,27 +304,46 @@ void buildCommands(CLI::App& app, Options& options)
     CLI::Option* output = convert->add_option("-o,--output", options.output, "output file, or - for standard output");
     CLI::Option* inPlace = convert->add_flag("--in-place", options.inPlace, "replace IN itself");
     output->excludes(inPlace);
+    convert->footer("Exit status: 0 written, 1 the input holds what stops the conversion (nothing is written), 2 "
+                    "could not run.");
 
     CLI::App* outline = app.add_subcommand("outline", "list the title and topics as the viewer lists them");
     outline->add_option("FILE", options.files, "help file")->required()->expected(1);
     outline->add_option("--format", options.format, "text or json")
         ->check(CLI::IsMember({"text", "json"}))
         ->capture_default_str();
+    outline->footer("Exit status: 0 listed, 1 the file is in another encoding (nothing listed), 2 could not run.");
 
     CLI::App* ruleList = app.add_subcommand("rules", "list the rules of check and convert");
     ruleList->add_option("--format", options.format, "text or markdown")
         ->check(CLI::IsMember({"text", "markdown"}))
         ->capture_default_str();
+    ruleList->footer("Exit status: 0 listed, 2 could not run.");
+    app.footer("Exit status: 0 clean, 1 findings (or what stops a conversion), 2 could not run; each sub-command's "
+               "--help says more.");
 }
 
-} // namespace
-
-int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err)
+// The first word names a sub-command or asks for --help or --version; anything else is named
+// back, since CLI11 would only say that a sub-command is required.
+std::optional<std::string> unknownFirstWord(const CLI::App& app, int argc, const char* const* argv)
 {
-    CLI::App app("Checks, repairs, converts and outlines help.txt for the Pallaview viewer.", kProgram);
-    Options options;
-    buildCommands(app, options);
-    Runner runner(in, out, err);
+    if (argc < 2)
+        return std::nullopt;
+    const std::string first = argv[1];
+    if (first == "-h" || first == "--help" || first == "--version")
+        return std::nullopt;
+    for (const CLI::App* command : app.get_subcommands({}))
+        if (command->get_name() == first)
+            return std::nullopt;
+    return (first.starts_with('-') ? "unknown option \"" : "unknown sub-command \"") + first
+        + "\"; give one of check, fix, convert, outline or rules (--help says more)";
+}
+
+int runCommands(CLI::App& app, Options& options, Runner& runner, int argc, const char* const* argv,
+    std::ostream& out, std::ostream& err)
+{
+    if (const std::optional<std::string> unknown = unknownFirstWord(app, argc, argv))
+        return runner.cannotRun(*unknown);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -317,6 +367,17 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     } catch (const std::exception& failure) {
         return runner.cannotRun(failure.what());
     }
+}
+
+} // namespace
+
+int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err)
+{
+    CLI::App app("Checks, repairs, converts and outlines help.txt for the Pallaview viewer.", kProgram);
+    Options options;
+    buildCommands(app, options);
+    Runner runner(in, out, err);
+    return runner.standardOutputWritten(runCommands(app, options, runner, argc, argv, out, err));
 }
 
 } // namespace authoring

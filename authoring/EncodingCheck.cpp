@@ -51,12 +51,11 @@ bool readsAsSensibleCodePage932(std::string_view bytes)
 
 Diagnostic utf8Diagnostic(bool withMark)
 {
+    // The advice to convert names the file, which only the caller knows (see checkHelpFile).
     std::string message = withMark ? "the file is UTF-8 (it starts with a UTF-8 byte-order mark): the viewer reads "
                                      "code page 932, shows garbage and never saves its position into it"
                                    : "the file is UTF-8, not code page 932: the viewer reads code page 932 and shows "
                                      "garbage";
-    message += "; convert it with "
-               "\"pallaview-author convert --from utf-8 --in-place FILE\"";
     return {RuleId::Utf8File, 0, std::move(message), {}};
 }
 

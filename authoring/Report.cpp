@@ -159,11 +159,12 @@ void writeGithub(const std::vector<FileFindings>& files, std::ostream& out)
         for (const PlacedDiagnostic& diagnostic : findings.diagnostics) {
             const Rule& rule = ruleOf(diagnostic.rule);
             ++bySeverity[static_cast<int>(rule.severity)];
-            out << "::" << githubCommand(rule.severity) << " file=" << githubEscaped(findings.file, true)
+            // The workflow log is shown on terminals too: no control character reaches it raw.
+            out << "::" << githubCommand(rule.severity) << " file=" << terminalSafe(githubEscaped(findings.file, true))
                 << ",line=" << diagnostic.position.line << ",col=" << diagnostic.position.column
                 << ",title=" << githubEscaped(rule.id, true) << "::"
-                << githubEscaped(
-                       diagnostic.message + relatedSuffix(diagnostic) + " [" + std::string(rule.id) + "]", false)
+                << terminalSafe(githubEscaped(
+                       diagnostic.message + relatedSuffix(diagnostic) + " [" + std::string(rule.id) + "]", false))
                 << '\n';
         }
     }
@@ -190,14 +191,37 @@ std::vector<PlacedDiagnostic> placeDiagnostics(const std::vector<Diagnostic>& di
 
 void writeTextDiagnostics(const FileFindings& findings, std::ostream& out)
 {
+    const std::string file = terminalSafe(findings.file);
     for (const PlacedDiagnostic& diagnostic : findings.diagnostics) {
         const Rule& rule = ruleOf(diagnostic.rule);
-        out << findings.file << ':' << diagnostic.position.line << ':' << diagnostic.position.column << ": "
-            << severityName(rule.severity) << ": " << diagnostic.message << " [" << rule.id << "]\n";
+        out << file << ':' << diagnostic.position.line << ':' << diagnostic.position.column << ": "
+            << severityName(rule.severity) << ": " << terminalSafe(diagnostic.message) << " [" << rule.id << "]\n";
         for (const PlacedRelated& related : diagnostic.related)
-            out << findings.file << ':' << related.position.line << ':' << related.position.column
-                << ": note: " << related.message << '\n';
+            out << file << ':' << related.position.line << ':' << related.position.column
+                << ": note: " << terminalSafe(related.message) << '\n';
     }
+}
+
+std::string terminalSafe(std::string_view utf8)
+{
+    std::string safe;
+    safe.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(utf8[at]);
+        const auto next = at + 1 < utf8.size() ? static_cast<unsigned char>(utf8[at + 1]) : 0;
+        char escaped[8];
+        if (byte < 0x20 || byte == 0x7F) {
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            safe += escaped;
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) { // U+0080 to U+009F in UTF-8
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", next);
+            safe += escaped;
+            ++at;
+        } else {
+            safe.push_back(utf8[at]);
+        }
+    }
+    return safe;
 }
 
 void writeReport(

@@ -29,11 +29,11 @@ TEST(CheckRules, EachFixtureGivesExactlyItsFindings)
             "its position [position-lines]\n"},
         {"utf8-file.txt",
             "utf8-file.txt:1:1: error: the file is UTF-8, not code page 932: the viewer reads code page 932 and shows "
-            "garbage; convert it with \"pallaview-author convert --from utf-8 --in-place FILE\" [utf8-file]\n"},
+            "garbage; convert it with \"pallaview-author convert --from utf-8 --in-place utf8-file.txt\" [utf8-file]\n"},
         {"utf8-bom.txt",
             "utf8-bom.txt:1:1: error: the file is UTF-8 (it starts with a UTF-8 byte-order mark): the viewer reads "
             "code page 932, shows garbage and never saves its position into it; convert it with \"pallaview-author "
-            "convert --from utf-8 --in-place FILE\" [utf8-file]\n"},
+            "convert --from utf-8 --in-place utf8-bom.txt\" [utf8-file]\n"},
         {"utf16.txt",
             "utf16.txt:1:1: error: the file starts with a UTF-16 (little-endian) byte-order mark: the viewer reads "
             "code page 932, shows garbage and never saves its position into it; save it as code page 932 "
