@@ -40,6 +40,11 @@ std::vector<PlacedDiagnostic> placeDiagnostics(const std::vector<Diagnostic>& di
 void writeReport(
     const std::vector<FileFindings>& files, ReportFormat format, const std::string& version, std::ostream& out);
 
+// Returns the file URI of an absolute path in its generic form, split into its root name ("" on
+// POSIX, "C:" for a Windows drive, "//server" for a share) and the rest ("/docs/help.txt"):
+// file:///docs/help.txt, file:///C:/docs/help.txt, file://server/docs/help.txt.
+std::string fileUri(std::string_view rootName, std::string_view rootedPath);
+
 // Writes one file's diagnostics as "FILE:LINE:COLUMN: SEVERITY: MESSAGE [RULE]" lines, each
 // related place on its own "note:" line after it.
 void writeTextDiagnostics(const FileFindings& findings, std::ostream& out);

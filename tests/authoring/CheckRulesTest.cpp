@@ -211,6 +211,46 @@ TEST(CheckRules, SarifListsEveryRuleAndPointsResultsAtThem)
     EXPECT_EQ(run["results"][2]["relatedLocations"][0]["physicalLocation"]["region"]["startLine"], 2);
 }
 
+struct FileUriRow {
+    const char* name;
+    const char* rootName;
+    const char* rootedPath;
+    const char* uri;
+};
+
+TEST(CheckRules, AbsolutePathsBecomeFileUris)
+{
+    const FileUriRow rows[] = {
+        {"POSIX", "", "/home/a/help.txt", "file:///home/a/help.txt"},
+        {"Windows drive", "C:", "/Docs/help.txt", "file:///C:/Docs/help.txt"},
+        {"Windows share", "//server", "/share/help.txt", "file://server/share/help.txt"},
+        {"blank and Japanese escaped", "", "/a b/日.txt", "file:///a%20b/%E6%97%A5.txt"},
+        {"reserved characters escaped", "D:", "/#1?%.txt", "file:///D:/%231%3F%25.txt"},
+    };
+    for (const FileUriRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(authoring::fileUri(row.rootName, row.rootedPath), row.uri);
+    }
+}
+
+// A relative name stays relative to the run's folder, which the log names; an absolute one is a file URI.
+TEST(CheckRules, SarifKeepsRelativeNamesRelativeAndGivesAbsoluteOnesAsFileUris)
+{
+    const std::filesystem::path absolute = std::filesystem::path(PALLAVIEW_TEST_DATA_DIR) / "author/no-title.txt";
+    const std::string relative = std::filesystem::relative(absolute).generic_string();
+    const RunResult result = runAuthor({"check", "--format=sarif", relative, absolute.string()});
+    const nlohmann::json run = nlohmann::json::parse(result.out)["runs"][0];
+    ASSERT_EQ(run["results"].size(), 2u);
+    const nlohmann::json& first = run["results"][0]["locations"][0]["physicalLocation"]["artifactLocation"];
+    EXPECT_EQ(first["uri"], relative);
+    EXPECT_EQ(first["uriBaseId"], "%SRCROOT%");
+    EXPECT_EQ(run["originalUriBaseIds"]["%SRCROOT%"]["uri"],
+        authoring::fileUri("", (std::filesystem::current_path() / "").generic_string()));
+    const nlohmann::json& second = run["results"][1]["locations"][0]["physicalLocation"]["artifactLocation"];
+    EXPECT_EQ(second["uri"], authoring::fileUri("", absolute.lexically_normal().generic_string()));
+    EXPECT_FALSE(second.contains("uriBaseId"));
+}
+
 // The README's rule table is the one that `rules --format=markdown` prints from the table in the code.
 TEST(CheckRules, ReadmeTableIsTheRuleTable)
 {
