@@ -2,6 +2,7 @@
 
 #include "authoring/Document.h"
 #include "authoring/EncodingCheck.h"
+#include "authoring/HeadingWidth.h"
 #include "authoring/Utf8.h"
 #include "helpfile/Cp932Codec.h"
 #include "helpfile/DirectiveNumber.h"
@@ -279,9 +280,12 @@ private:
                     + " has no topic after it: the viewer shows the whole file as text");
             return;
         }
+        checkWidth(document.headings[0], kTitleCells, "the title");
         const std::size_t listedEnd = document.listedTopics() + 1;
-        for (std::size_t index = 1; index < listedEnd; ++index)
+        for (std::size_t index = 1; index < listedEnd; ++index) {
             checkTopic(document, index);
+            checkWidth(document.headings[index], std::min(kTitleCells, kListCells), "the contents list");
+        }
         if (document.headings.size() > listedEnd)
             reportUnlisted(document, listedEnd);
     }
@@ -302,6 +306,18 @@ private:
         }
         if (!topic.hasText)
             report(RuleId::EmptyTopic, topic.byteOffset, "the topic " + quoted(topic.text) + " has no text");
+    }
+
+    // A topic shows in the list and, once opened, in the title: the narrower of the two decides.
+    void checkWidth(const Heading& heading, std::size_t shownCells, const char* where)
+    {
+        const std::size_t cells = displayCells(heading.text);
+        if (cells <= shownCells)
+            return;
+        report(RuleId::HeadingTooWide, heading.byteOffset,
+            "the heading " + quoted(heading.text) + " is " + std::to_string(cells) + " cells wide: " + where
+                + " shows about " + std::to_string(shownCells)
+                + " and cuts the rest (cells of the viewer's proportional font, so close, not exact)");
     }
 
     void reportUnlisted(const Document& document, std::size_t firstUnlisted)

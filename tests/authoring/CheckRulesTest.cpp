@@ -137,6 +137,48 @@ TEST(CheckRules, TooManyTopicsIsReportedOnceAtTheFirstUnlistedTopic)
         "this one and 2 more are never listed [too-many-topics]\n");
 }
 
+struct WidthRow {
+    const char* name;
+    std::string title; // code page 932 bytes, marker included
+    std::string topic;
+    std::string expected;
+};
+
+// 36 cells fit the list, 39 the title; a full-width character takes two cells, half-width katakana one.
+TEST(CheckRules, HeadingsWiderThanTheViewerShowsAreReportedInCells)
+{
+    std::string katakana34; // ｱ (B1), one byte and one cell each
+    katakana34.assign(34, '\xb1');
+    const WidthRow rows[] = {
+        {"short headings", CP932_BLACK_CIRCLE "Guide", CP932_BLACK_SQUARE "Topic", ""},
+        {"a topic of exactly 36 cells", CP932_BLACK_CIRCLE "Guide", CP932_BLACK_SQUARE + std::string(34, 'x'), ""},
+        {"a topic of 37 cells", CP932_BLACK_CIRCLE "Guide", CP932_BLACK_SQUARE + std::string(35, 'x'),
+            "t:3:1: warning: the heading \"■xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\" is 37 cells wide: the contents list "
+            "shows about 36 and cuts the rest (cells of the viewer's proportional font, so close, not exact) "
+            "[heading-too-wide]\n"},
+        {"half-width katakana take one cell", CP932_BLACK_CIRCLE "Guide", CP932_BLACK_SQUARE + katakana34, ""},
+        {"a title of exactly 39 cells", CP932_BLACK_CIRCLE + std::string(37, 'x'), CP932_BLACK_SQUARE "T", ""},
+        {"a title of 40 cells", CP932_BLACK_CIRCLE + std::string(38, 'x'), CP932_BLACK_SQUARE "T",
+            "t:1:1: warning: the heading \"●xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\" is 40 cells wide: the title "
+            "shows about 39 and cuts the rest (cells of the viewer's proportional font, so close, not exact) "
+            "[heading-too-wide]\n"},
+        // "●ねこ日記 ユーザーズガイド（バージョン 2.5 対応・完全版）": 26 full-width characters and 6 half-width.
+        {"the realistic long title", "\x81\x9c\x82\xcb\x82\xb1\x93\xfa\x8b\x4c \x83\x86\x81\x5b\x83\x55\x81\x5b"
+                                      "\x83\x59\x83\x4b\x83\x43\x83\x68\x81\x69\x83\x6f\x81\x5b\x83\x57\x83\x87\x83\x93 2.5 "
+                                      "\x91\xce\x89\x9e\x81\x45\x8a\xae\x91\x53\x94\xc5\x81\x6a",
+            CP932_BLACK_SQUARE "T", "is 58 cells wide: the title shows about 39"},
+    };
+    for (const WidthRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string found = checkText("t", row.title + "\r\ntext\r\n" + row.topic + "\r\ntext\r\n");
+        if (row.expected.empty()) {
+            EXPECT_EQ(found, "");
+        } else {
+            EXPECT_NE(found.find(row.expected), std::string::npos) << found;
+        }
+    }
+}
+
 struct ColumnRow {
     ColumnUnit unit;
     const char* expectedPlace;
