@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #ifndef PALLAVIEW_VERSION
 #define PALLAVIEW_VERSION "0"
@@ -93,16 +94,24 @@ public:
         std::optional<helpfile::HelpFileContents> contents = read(file);
         if (!contents)
             return kExitCannotRun;
-        const LineEndRepair repair = repairLineEnds(contents->bytes);
+        LineEndRepair repair = repairLineEnds(contents->bytes);
         const bool repairable = isRepairable(file, contents->bytes);
         describeRepair(file, repair, options.dryRun || !repairable);
-        std::string result = repairable ? repair.bytes : contents->bytes;
+        // The result is checked before it is written and then handed over, not copied: the file,
+        // its repair and the replacement's own reading stay within three times its size.
+        std::string result = repairable ? std::move(repair.bytes) : std::move(contents->bytes);
+        CheckedText checked = checkedText(file, result, options);
         if (repairable && repair.changed() && !options.dryRun) {
-            // Built from what the file holds at the swap, so another program's edit is repaired too.
-            const auto build = [&result](std::string_view source, std::string& bytes) {
+            // Built from what the file holds at the swap, so another program's edit is repaired
+            // (and checked) too; the first build is of the content already repaired.
+            bool first = true;
+            const auto build = [&](std::string_view source, std::string& bytes) {
                 if (helpfile::foreignSignOf(source) != helpfile::ForeignSign::None)
                     return false;
-                bytes = result = repairLineEnds(source).bytes;
+                if (std::exchange(first, false))
+                    bytes = std::move(result);
+                else
+                    checked = checkedText(file, bytes = repairLineEnds(source).bytes, options);
                 return true;
             };
             std::string reason;
@@ -110,7 +119,8 @@ public:
                     "changed meanwhile into no code page 932 text; not written", reason))
                 return cannotRun(file + ": " + reason);
         }
-        return reportCheck(file, result, options);
+        writeTextDiagnostics(checked.findings, m_out);
+        return checked.found ? kExitFindings : kExitClean;
     }
 
     int convert(const Options& options)
@@ -127,7 +137,7 @@ public:
         std::optional<helpfile::HelpFileContents> contents = read(file);
         if (!contents)
             return kExitCannotRun;
-        const Conversion conversion
+        Conversion conversion
             = options.from.empty() ? convertToUtf8(contents->bytes) : convertFromUtf8(contents->bytes);
         EditorPositions positions(
             conversion.input, options.from.empty() ? TextEncoding::CodePage932 : TextEncoding::Utf8, ColumnUnit::Char);
@@ -138,7 +148,7 @@ public:
             m_err << kProgram << ": " << terminalSafe(file) << ": not converted, nothing was written\n";
             return kExitFindings;
         }
-        return writeConversion(*conversion.bytes, options, std::move(*contents));
+        return writeConversion(std::move(*conversion.bytes), options, std::move(*contents));
     }
 
     int outline(const Options& options)
@@ -219,21 +229,33 @@ private:
             m_out << name << ": " << (dryRun ? "would end" : "ended") << " the last line with CR LF\n";
     }
 
-    int reportCheck(const std::string& file, std::string_view bytes, const Options& options)
+    // The findings of check on bytes, placed, and whether any reaches the fail level.
+    struct CheckedText {
+        FileFindings findings;
+        bool found;
+    };
+
+    static CheckedText checkedText(const std::string& file, std::string_view bytes, const Options& options)
     {
         const std::vector<Diagnostic> diagnostics = checkHelpFile(bytes, file);
         EditorPositions positions(bytes, TextEncoding::CodePage932, kColumnUnits.at(options.columnUnit));
-        writeTextDiagnostics({file, placeDiagnostics(diagnostics, positions)}, m_out);
-        return reachesLevel(diagnostics, kFailLevels.at(options.failLevel)) ? kExitFindings : kExitClean;
+        return {{file, placeDiagnostics(diagnostics, positions)},
+            reachesLevel(diagnostics, kFailLevels.at(options.failLevel))};
     }
 
-    int writeConversion(const std::string& bytes, const Options& options, helpfile::HelpFileContents read)
+    int writeConversion(std::string bytes, const Options& options, helpfile::HelpFileContents read)
     {
         std::string reason;
         if (options.inPlace) {
-            // Converted again from what the file holds at the swap, should another program change it.
+            // Converted again from what the file holds at the swap, should another program change
+            // it; the first build hands over the conversion already made instead of a copy.
             const bool fromUtf8 = !options.from.empty();
-            const auto build = [fromUtf8](std::string_view source, std::string& converted) {
+            bool first = true;
+            const auto build = [fromUtf8, &first, &bytes](std::string_view source, std::string& converted) {
+                if (std::exchange(first, false)) {
+                    converted = std::move(bytes);
+                    return true;
+                }
                 std::optional<std::string> result = (fromUtf8 ? convertFromUtf8(source) : convertToUtf8(source)).bytes;
                 if (result)
                     converted = std::move(*result);
