@@ -347,25 +347,25 @@ void buildCommands(CLI::App& app, Options& options)
 
 // The first word names a sub-command or asks for --help or --version; anything else is named
 // back, since CLI11 would only say that a sub-command is required.
-std::optional<std::string> unknownFirstWord(const CLI::App& app, int argc, const char* const* argv)
+std::optional<std::string> firstWordProblem(const CLI::App& app, int argc, const char* const* argv)
 {
+    const std::string choices = "give one of check, fix, convert, outline or rules (--help says more)";
     if (argc < 2)
-        return std::nullopt;
+        return "no sub-command; " + choices;
     const std::string first = argv[1];
     if (first == "-h" || first == "--help" || first == "--version")
         return std::nullopt;
     for (const CLI::App* command : app.get_subcommands({}))
         if (command->get_name() == first)
             return std::nullopt;
-    return (first.starts_with('-') ? "unknown option \"" : "unknown sub-command \"") + first
-        + "\"; give one of check, fix, convert, outline or rules (--help says more)";
+    return (first.starts_with('-') ? "unknown option \"" : "unknown sub-command \"") + first + "\"; " + choices;
 }
 
 int runCommands(CLI::App& app, Options& options, Runner& runner, int argc, const char* const* argv,
     std::ostream& out, std::ostream& err)
 {
-    if (const std::optional<std::string> unknown = unknownFirstWord(app, argc, argv))
-        return runner.cannotRun(*unknown);
+    if (const std::optional<std::string> problem = firstWordProblem(app, argc, argv))
+        return runner.cannotRun(*problem);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

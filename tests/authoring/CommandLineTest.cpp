@@ -98,6 +98,7 @@ TEST_F(CommandLineCases, EachCaseExitsAndSaysWhatItShould)
     const CaseRow rows[] = {
         {"an unknown sub-command is named", {"bogus"}, 2, "unknown sub-command \"bogus\""},
         {"an unknown option is named", {"--bogus"}, 2, "unknown option \"--bogus\""},
+        {"no sub-command lists them", {}, 2, "no sub-command; give one of check, fix, convert, outline or rules"},
         {"an unknown option of a sub-command is named", {"check", "--colour", clean}, 2, "--colour"},
         {"check - reads standard input", {"check", "-"}, 1, "-:1:1: error: the file is UTF-8", {},
             readBytes(path("utf8.txt"))},
