@@ -22,7 +22,8 @@ public:
     ConsoleSetup& operator=(const ConsoleSetup&) = delete;
 
 private:
-    unsigned m_outputCodePage = 0; // the console's own, to restore; 0 when there is nothing to restore
+    // The console's own, to restore; 0 when there is nothing to restore (always, outside Windows).
+    [[maybe_unused]] unsigned m_outputCodePage = 0;
 };
 
 } // namespace authoring
