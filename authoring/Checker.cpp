@@ -2,6 +2,7 @@
 
 #include "authoring/Document.h"
 #include "authoring/EncodingCheck.h"
+#include "authoring/HeadingWidth.h"
 #include "authoring/Utf8.h"
 #include "helpfile/Cp932Codec.h"
 #include "helpfile/DirectiveNumber.h"
@@ -9,6 +10,7 @@
 #include "helpfile/LineSplitter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -35,6 +37,22 @@ std::string quoted(std::u16string_view text)
         out += "…";
     out += '"';
     return out;
+}
+
+// A file name as a POSIX shell takes it back: as it is when it holds no character the shell
+// treats specially, in single quotes otherwise.
+std::string shellWord(std::string_view name)
+{
+    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char character) {
+        const auto byte = static_cast<unsigned char>(character);
+        return byte >= 0x80 || std::isalnum(byte) || std::strchr("/._-+,:@%=", character) != nullptr;
+    });
+    if (plain)
+        return std::string(name);
+    std::string word = "'";
+    for (const char character : name)
+        word += character == '\'' ? std::string("'\\''") : std::string(1, character);
+    return word + "'";
 }
 
 std::size_t offsetIn(std::string_view whole, std::string_view part)
@@ -77,14 +95,15 @@ char16_t asciiDigitOf(char16_t unit)
 
 class FileChecker {
 public:
-    explicit FileChecker(std::string_view bytes)
+    FileChecker(std::string_view bytes, std::string_view fileName)
         : m_bytes(bytes)
+        , m_fileName(fileName)
     {
     }
 
     std::vector<Diagnostic> run()
     {
-        if (std::optional<Diagnostic> encoding = encodingDiagnostic(m_bytes)) {
+        if (std::optional<Diagnostic> encoding = wrongEncodingDiagnostic(m_bytes, m_fileName)) {
             m_found.push_back(std::move(*encoding));
             return std::move(m_found);
         }
@@ -261,9 +280,12 @@ private:
                     + " has no topic after it: the viewer shows the whole file as text");
             return;
         }
+        checkWidth(document.headings[0], kTitleCells, "the title");
         const std::size_t listedEnd = document.listedTopics() + 1;
-        for (std::size_t index = 1; index < listedEnd; ++index)
+        for (std::size_t index = 1; index < listedEnd; ++index) {
             checkTopic(document, index);
+            checkWidth(document.headings[index], std::min(kTitleCells, kListCells), "the contents list");
+        }
         if (document.headings.size() > listedEnd)
             reportUnlisted(document, listedEnd);
     }
@@ -286,6 +308,18 @@ private:
             report(RuleId::EmptyTopic, topic.byteOffset, "the topic " + quoted(topic.text) + " has no text");
     }
 
+    // A topic shows in the list and, once opened, in the title: the narrower of the two decides.
+    void checkWidth(const Heading& heading, std::size_t shownCells, const char* where)
+    {
+        const std::size_t cells = displayCells(heading.text);
+        if (cells <= shownCells)
+            return;
+        report(RuleId::HeadingTooWide, heading.byteOffset,
+            "the heading " + quoted(heading.text) + " is " + std::to_string(cells) + " cells wide: " + where
+                + " shows about " + std::to_string(shownCells)
+                + " and cuts the rest (cells of the viewer's proportional font, so close, not exact)");
+    }
+
     void reportUnlisted(const Document& document, std::size_t firstUnlisted)
     {
         const std::size_t unlisted = document.headings.size() - firstUnlisted;
@@ -297,6 +331,7 @@ private:
     }
 
     std::string_view m_bytes;
+    std::string_view m_fileName;
     DocumentBuilder m_builder;
     std::vector<Diagnostic> m_found;
 };
@@ -317,9 +352,18 @@ std::string describeInvalidByte(std::string_view bytes, std::size_t offset)
         + hexByte(next) + " on its own";
 }
 
-std::vector<Diagnostic> checkHelpFile(std::string_view bytes)
+std::vector<Diagnostic> checkHelpFile(std::string_view bytes, std::string_view fileName)
 {
-    return FileChecker(bytes).run();
+    return FileChecker(bytes, fileName).run();
+}
+
+std::optional<Diagnostic> wrongEncodingDiagnostic(std::string_view bytes, std::string_view fileName)
+{
+    std::optional<Diagnostic> found = encodingDiagnostic(bytes);
+    if (found && found->rule == RuleId::Utf8File)
+        found->message += "; convert it with \"pallaview-author convert --from utf-8 "
+            + (fileName == "-" ? std::string("- -o OUT") : "--in-place " + shellWord(fileName)) + "\"";
+    return found;
 }
 
 } // namespace authoring

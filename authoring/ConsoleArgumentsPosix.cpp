@@ -7,8 +7,8 @@ std::vector<std::string> programArguments(int argc, char** argv)
     return std::vector<std::string>(argv, argv + argc);
 }
 
-void useUtf8Console()
-{
-}
+ConsoleSetup::ConsoleSetup() = default;
+
+ConsoleSetup::~ConsoleSetup() = default;
 
 } // namespace authoring

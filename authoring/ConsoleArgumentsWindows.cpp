@@ -4,6 +4,10 @@
 
 #include <shellapi.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+
 namespace authoring {
 namespace {
 
@@ -33,9 +37,22 @@ std::vector<std::string> programArguments(int argc, char** argv)
     return arguments;
 }
 
-void useUtf8Console()
+// Text mode would write every LF as CR LF (a converted file's CR LF as CR CR LF) and end the
+// input at the first byte 1A; the program's data are bytes. Standard error stays in text mode:
+// it carries only the program's own one-line messages.
+ConsoleSetup::ConsoleSetup()
+    : m_outputCodePage(GetConsoleOutputCP())
 {
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
     SetConsoleOutputCP(CP_UTF8);
+}
+
+ConsoleSetup::~ConsoleSetup()
+{
+    std::fflush(stdout);
+    if (m_outputCodePage != 0) // 0: no console to give it back to
+        SetConsoleOutputCP(m_outputCodePage);
 }
 
 } // namespace authoring

@@ -74,16 +74,21 @@ public:
         out.reserve(m_result.input.size() + m_result.input.size() / 16);
         EditorLineReader reader(m_result.input);
         EditorLine line;
+        std::u16string readBack;
         while (reader.next(line)) {
+            const std::size_t lineStart = out.size();
+            m_expected.clear();
             convertLine(line.text, out);
             out += "\r\n";
             m_expected += u"\r\n";
+            // Read back line by line: the whole text in UTF-16 would take twice the file's size again.
+            readBack.clear();
+            Cp932Codec::decodeAppend(std::string_view(out).substr(lineStart), readBack);
+            m_result.readsBack = m_result.readsBack && readBack == m_expected;
         }
-        if (reachesLevel(m_result.diagnostics, Severity::Error))
+        if (reachesLevel(m_result.diagnostics, Severity::Error) || !m_result.readsBack)
             return std::move(m_result);
-        m_result.readsBack = Cp932Codec::decode(out) == m_expected;
-        if (m_result.readsBack)
-            m_result.bytes = std::move(out);
+        m_result.bytes = std::move(out);
         return std::move(m_result);
     }
 
@@ -138,7 +143,7 @@ private:
     }
 
     Conversion m_result;
-    std::u16string m_expected;
+    std::u16string m_expected; // the text of the line being converted
     std::array<bool, kJisForms.size()> m_noted{};
 };
 
@@ -183,11 +188,13 @@ Conversion convertToUtf8(std::string_view codePage932)
         return result;
     }
     std::string out;
+    out.reserve(codePage932.size() + codePage932.size() / 2);
     std::u16string expected;
     EditorLineReader reader(codePage932);
     EditorLine line;
     while (reader.next(line)) {
         const std::size_t lineOffset = static_cast<std::size_t>(line.text.data() - codePage932.data());
+        expected.clear();
         for (std::size_t at = 0; at < line.text.size();) {
             const Cp932Codec::Character character = Cp932Codec::decodeAt(line.text, at);
             if (Cp932Codec::isUndecodable(character.unit))
@@ -197,13 +204,15 @@ Conversion convertToUtf8(std::string_view codePage932)
             at += character.length;
         }
         expected.push_back(u'\n');
+        // Read back line by line: the whole text in UTF-16 would take twice the file's size again.
+        const std::size_t lineStart = out.size();
+        appendUtf8(expected, out);
+        if (result.diagnostics.empty()) // once a byte stops it, nothing is written and nothing read back
+            result.readsBack = result.readsBack && utf16Of(std::string_view(out).substr(lineStart)) == expected;
     }
-    if (!result.diagnostics.empty())
+    if (!result.diagnostics.empty() || !result.readsBack)
         return result;
-    appendUtf8(expected, out);
-    result.readsBack = utf16Of(out) == expected;
-    if (result.readsBack)
-        result.bytes = std::move(out);
+    result.bytes = std::move(out);
     return result;
 }
 

@@ -34,10 +34,10 @@ const ByteOrderMark* foreignMark(std::string_view bytes)
 // With or without a mark, the viewer never writes a UTF-8 file: the same sign decides for both.
 Diagnostic utf8Diagnostic(bool withMark)
 {
+    // The advice to convert names the file, which only the caller knows (see checkHelpFile).
     std::string message = withMark ? "the file is UTF-8 (it starts with a UTF-8 byte-order mark)"
                                    : "the file is UTF-8, not code page 932";
-    message += ": the viewer reads code page 932, shows garbage and never saves its position into it; convert it "
-               "with \"pallaview-author convert --from utf-8 --in-place FILE\"";
+    message += ": the viewer reads code page 932, shows garbage and never saves its position into it";
     return {RuleId::Utf8File, 0, std::move(message), {}};
 }
 

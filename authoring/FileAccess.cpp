@@ -1,6 +1,8 @@
 #include "authoring/FileAccess.h"
 
+#include <cerrno>
 #include <fstream>
+#include <system_error>
 
 namespace authoring {
 namespace {
@@ -22,6 +24,25 @@ bool succeeded(helpfile::ReplaceResult result, std::string& reason)
     case helpfile::ReplaceResult::NotWritable: reason = "read-only; not written"; break;
     case helpfile::ReplaceResult::Failed: reason = "could not be replaced; left as it was"; break;
     }
+    return false;
+}
+
+std::string systemReason()
+{
+    return errno != 0 ? std::generic_category().message(errno) : "the system gave no reason";
+}
+
+bool writeThrough(const std::filesystem::path& path, std::string_view bytes, std::string& reason)
+{
+    errno = 0;
+    std::ofstream out(path, std::ios::binary);
+    if (out)
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (out)
+        out.flush();
+    if (out)
+        return true;
+    reason = "cannot be written: " + systemReason();
     return false;
 }
 
@@ -63,13 +84,19 @@ std::filesystem::path pathFromArgument(const std::string& name)
 }
 
 // A new file starts empty, so that the one way of writing, the atomic replacement, makes its
-// content appear whole; should that fail, the empty file goes again.
+// content appear whole; should that fail, the empty file goes again. A device or a pipe
+// (/dev/null, a FIFO) is written straight through: it cannot be replaced, and nothing else is touched.
 bool writeOutputFile(const std::filesystem::path& path, std::string_view bytes, std::string& reason)
 {
     std::error_code error;
     const bool existed = std::filesystem::exists(std::filesystem::symlink_status(path, error));
+    const std::filesystem::file_status target = std::filesystem::status(path, error);
+    if (existed && std::filesystem::exists(target) && !std::filesystem::is_regular_file(target)
+        && !std::filesystem::is_directory(target))
+        return writeThrough(path, bytes, reason);
+    errno = 0;
     if (!existed && !std::ofstream(path, std::ios::binary)) {
-        reason = "cannot be created";
+        reason = "cannot be created: " + systemReason();
         return false;
     }
     if (succeeded(helpfile::AtomicFileWriter::replace(path, bytes), reason))

@@ -1,6 +1,7 @@
 #include "authoring/Outline.h"
 
 #include "authoring/EditorLines.h"
+#include "authoring/Report.h"
 #include "authoring/Utf8.h"
 
 #include <nlohmann/json.hpp>
@@ -86,7 +87,7 @@ public:
         if (m_document.headings.empty())
             out << "title: none (the viewer shows the whole file)\n";
         else
-            out << "title: " << utf8Of(m_document.headings[0].text) << " (line " << lineOf(0) << ")\n";
+            out << "title: " << terminalSafe(utf8Of(m_document.headings[0].text)) << " (line " << lineOf(0) << ")\n";
         out << "index  line  body  opens          topic\n";
         for (std::size_t index = 1; index <= m_document.listedTopics(); ++index)
             writeTopicRow(index, out);
@@ -111,7 +112,7 @@ private:
         char row[64];
         std::snprintf(
             row, sizeof row, "%5zu %5zu %5zu  %-14s ", index - 1, lineOf(index), topic.bodyLines, opens.c_str());
-        out << row << utf8Of(topic.text) << '\n';
+        out << row << terminalSafe(utf8Of(topic.text)) << '\n';
     }
 
     template <typename Value>

@@ -1,8 +1,11 @@
 #include "authoring/Report.h"
 
+#include "authoring/FileAccess.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 
 namespace authoring {
@@ -16,6 +19,18 @@ std::string relatedSuffix(const PlacedDiagnostic& diagnostic)
     for (const PlacedRelated& related : diagnostic.related)
         suffix += " (line " + std::to_string(related.position.line) + ": " + related.message + ")";
     return suffix;
+}
+
+std::string utf8Generic(const std::filesystem::path& path)
+{
+    const std::u8string generic = path.generic_u8string();
+    return std::string(generic.begin(), generic.end());
+}
+
+// An absolute path as a file URI, the system's own path rules splitting off a drive or a server.
+std::string fileUriOf(const std::filesystem::path& absolute)
+{
+    return fileUri(utf8Generic(absolute.root_name()), utf8Generic(absolute.root_directory() / absolute.relative_path()));
 }
 
 json positionJson(const Position& position)
@@ -46,8 +61,8 @@ void writeJson(const std::vector<FileFindings>& files, std::ostream& out)
     out << json{{"files", std::move(fileList)}}.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
 }
 
-// A file name as a relative URI reference: unreserved characters and '/' stay, all else is %XX.
-std::string uriOf(const std::string& file)
+// A path as a relative URI reference: unreserved characters and '/' stay, all else is %XX.
+std::string uriOf(std::string_view file)
 {
     std::string uri;
     for (const char character : file) {
@@ -65,10 +80,23 @@ std::string uriOf(const std::string& file)
     return uri;
 }
 
-json sarifLocation(const std::string& uri, const Position& position)
+// The base that relative file names are relative to: the folder the program ran in.
+constexpr const char* kSourceRoot = "%SRCROOT%";
+
+// Where code scanning finds a file: a name relative to the run's folder stays relative, on
+// %SRCROOT%; an absolute one becomes a file URI.
+json sarifArtifact(const std::string& file)
+{
+    const std::filesystem::path path = pathFromArgument(file);
+    if (!path.is_absolute() && !path.has_root_name())
+        return {{"uri", uriOf(utf8Generic(path))}, {"uriBaseId", kSourceRoot}};
+    return {{"uri", fileUriOf((path.is_absolute() ? path : std::filesystem::absolute(path)).lexically_normal())}};
+}
+
+json sarifLocation(const json& artifact, const Position& position)
 {
     return {{"physicalLocation",
-        {{"artifactLocation", {{"uri", uri}}},
+        {{"artifactLocation", artifact},
             {"region", {{"startLine", position.line}, {"startColumn", position.column}}}}}};
 }
 
@@ -86,16 +114,16 @@ json sarifRules()
     return list;
 }
 
-json sarifResult(const PlacedDiagnostic& diagnostic, const std::string& uri)
+json sarifResult(const PlacedDiagnostic& diagnostic, const json& artifact)
 {
     const Rule& rule = ruleOf(diagnostic.rule);
     json result = {{"ruleId", rule.id}, {"ruleIndex", ruleIndex(diagnostic.rule)}, {"level", sarifLevel(rule.severity)},
         {"message", {{"text", diagnostic.message}}},
-        {"locations", json::array({sarifLocation(uri, diagnostic.position)})}};
+        {"locations", json::array({sarifLocation(artifact, diagnostic.position)})}};
     if (!diagnostic.related.empty()) {
         json related = json::array();
         for (std::size_t i = 0; i < diagnostic.related.size(); ++i) {
-            json place = sarifLocation(uri, diagnostic.related[i].position);
+            json place = sarifLocation(artifact, diagnostic.related[i].position);
             place["id"] = i;
             place["message"] = {{"text", diagnostic.related[i].message}};
             related.push_back(std::move(place));
@@ -108,15 +136,25 @@ json sarifResult(const PlacedDiagnostic& diagnostic, const std::string& uri)
 void writeSarif(const std::vector<FileFindings>& files, const std::string& version, std::ostream& out)
 {
     json results = json::array();
-    for (const FileFindings& findings : files)
+    bool anyRelative = false;
+    for (const FileFindings& findings : files) {
+        const json artifact = sarifArtifact(findings.file);
+        anyRelative = anyRelative || artifact.contains("uriBaseId");
         for (const PlacedDiagnostic& diagnostic : findings.diagnostics)
-            results.push_back(sarifResult(diagnostic, uriOf(findings.file)));
+            results.push_back(sarifResult(diagnostic, artifact));
+    }
     const json driver = {{"name", "pallaview-author"}, {"version", version},
         {"informationUri", "https://pallaview.org/"}, {"rules", sarifRules()}};
+    json run = {{"tool", {{"driver", driver}}}, {"columnKind", "utf16CodeUnits"}};
+    if (anyRelative) {
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error);
+        if (!error)
+            run["originalUriBaseIds"] = {{kSourceRoot, {{"uri", fileUriOf(here / "")}}}};
+    }
+    run["results"] = std::move(results);
     const json log = {{"$schema", "https://json.schemastore.org/sarif-2.1.0.json"}, {"version", "2.1.0"},
-        {"runs",
-            json::array({{{"tool", {{"driver", driver}}}, {"columnKind", "utf16CodeUnits"},
-                {"results", std::move(results)}}})}};
+        {"runs", json::array({std::move(run)})}};
     out << log.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
 }
 
@@ -159,11 +197,12 @@ void writeGithub(const std::vector<FileFindings>& files, std::ostream& out)
         for (const PlacedDiagnostic& diagnostic : findings.diagnostics) {
             const Rule& rule = ruleOf(diagnostic.rule);
             ++bySeverity[static_cast<int>(rule.severity)];
-            out << "::" << githubCommand(rule.severity) << " file=" << githubEscaped(findings.file, true)
+            // The workflow log is shown on terminals too: no control character reaches it raw.
+            out << "::" << githubCommand(rule.severity) << " file=" << terminalSafe(githubEscaped(findings.file, true))
                 << ",line=" << diagnostic.position.line << ",col=" << diagnostic.position.column
                 << ",title=" << githubEscaped(rule.id, true) << "::"
-                << githubEscaped(
-                       diagnostic.message + relatedSuffix(diagnostic) + " [" + std::string(rule.id) + "]", false)
+                << terminalSafe(githubEscaped(
+                       diagnostic.message + relatedSuffix(diagnostic) + " [" + std::string(rule.id) + "]", false))
                 << '\n';
         }
     }
@@ -174,6 +213,14 @@ void writeGithub(const std::vector<FileFindings>& files, std::ostream& out)
 }
 
 } // namespace
+
+std::string fileUri(std::string_view rootName, std::string_view rootedPath)
+{
+    if (rootName.starts_with("//")) // a Windows server share, \\server\share
+        return "file://" + uriOf(rootName.substr(2)) + uriOf(rootedPath);
+    const std::string drive = rootName.empty() ? "" : "/" + std::string(rootName); // "C:" stays as it is
+    return "file://" + drive + uriOf(rootedPath);
+}
 
 std::vector<PlacedDiagnostic> placeDiagnostics(const std::vector<Diagnostic>& diagnostics, EditorPositions& positions)
 {
@@ -190,14 +237,37 @@ std::vector<PlacedDiagnostic> placeDiagnostics(const std::vector<Diagnostic>& di
 
 void writeTextDiagnostics(const FileFindings& findings, std::ostream& out)
 {
+    const std::string file = terminalSafe(findings.file);
     for (const PlacedDiagnostic& diagnostic : findings.diagnostics) {
         const Rule& rule = ruleOf(diagnostic.rule);
-        out << findings.file << ':' << diagnostic.position.line << ':' << diagnostic.position.column << ": "
-            << severityName(rule.severity) << ": " << diagnostic.message << " [" << rule.id << "]\n";
+        out << file << ':' << diagnostic.position.line << ':' << diagnostic.position.column << ": "
+            << severityName(rule.severity) << ": " << terminalSafe(diagnostic.message) << " [" << rule.id << "]\n";
         for (const PlacedRelated& related : diagnostic.related)
-            out << findings.file << ':' << related.position.line << ':' << related.position.column
-                << ": note: " << related.message << '\n';
+            out << file << ':' << related.position.line << ':' << related.position.column
+                << ": note: " << terminalSafe(related.message) << '\n';
     }
+}
+
+std::string terminalSafe(std::string_view utf8)
+{
+    std::string safe;
+    safe.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(utf8[at]);
+        const auto next = at + 1 < utf8.size() ? static_cast<unsigned char>(utf8[at + 1]) : 0;
+        char escaped[8];
+        if (byte < 0x20 || byte == 0x7F) {
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            safe += escaped;
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) { // U+0080 to U+009F in UTF-8
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", next);
+            safe += escaped;
+            ++at;
+        } else {
+            safe.push_back(utf8[at]);
+        }
+    }
+    return safe;
 }
 
 void writeReport(

@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace authoring {
@@ -39,9 +40,19 @@ std::vector<PlacedDiagnostic> placeDiagnostics(const std::vector<Diagnostic>& di
 void writeReport(
     const std::vector<FileFindings>& files, ReportFormat format, const std::string& version, std::ostream& out);
 
+// Returns the file URI of an absolute path in its generic form, split into its root name ("" on
+// POSIX, "C:" for a Windows drive, "//server" for a share) and the rest ("/docs/help.txt"):
+// file:///docs/help.txt, file:///C:/docs/help.txt, file://server/docs/help.txt.
+std::string fileUri(std::string_view rootName, std::string_view rootedPath);
+
 // Writes one file's diagnostics as "FILE:LINE:COLUMN: SEVERITY: MESSAGE [RULE]" lines, each
 // related place on its own "note:" line after it.
 void writeTextDiagnostics(const FileFindings& findings, std::ostream& out);
+
+// Returns UTF-8 text fit for a terminal: every C0 control (tab included), DEL and every C1
+// control shows escaped ("\x1B", "\u009B"), so a heading cannot move the cursor or recolour the
+// screen; all other text, bytes that are no UTF-8 included, stays as it is.
+std::string terminalSafe(std::string_view utf8);
 
 // Writes the rule table: aligned text for --help and `rules`, or a Markdown table for the README.
 void writeRuleTable(bool markdown, std::ostream& out);

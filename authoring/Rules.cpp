@@ -1,9 +1,11 @@
 #include "authoring/Rules.h"
 
+#include "authoring/HeadingWidth.h"
+
 namespace authoring {
 namespace {
 
-constexpr std::array<Rule, 20> kRules{{
+constexpr std::array<Rule, 21> kRules{{
     {RuleId::Utf8File, "utf8-file", Severity::Error, "check",
         "the file is UTF-8 (a byte-order mark, or multi-byte UTF-8 that is no sensible code page 932); convert it with "
         "`convert --from utf-8`"},
@@ -27,6 +29,9 @@ constexpr std::array<Rule, 20> kRules{{
         "a topic without a text line (blank lines and directives do not count)"},
     {RuleId::TooManyTopics, "too-many-topics", Severity::Error, "check",
         "topics past the 32767th are never listed (reported once, at the first)"},
+    {RuleId::HeadingTooWide, "heading-too-wide", Severity::Warning, "check",
+        "a heading wider than the viewer's title (39 cells) or contents list (36 cells) shows cut; measured in "
+        "cells (a full-width character takes two) of a proportional font, so close, not exact"},
     {RuleId::BadDirectiveValue, "bad-directive-value", Severity::Warning, "check",
         "`◇1-` not a number from 1 to 200, or `◇2-`, `◇4-`, `◇5-` not a number: the line sets nothing (`◇2-` turns "
         "bold off)"},
@@ -56,10 +61,11 @@ constexpr bool tableFollowsRuleIds()
     return true;
 }
 static_assert(tableFollowsRuleIds(), "the rule table lists the rules in the order of RuleId");
+static_assert(kTitleCells == 39 && kListCells == 36, "heading-too-wide's text names the cells of the title and the list");
 
 } // namespace
 
-const std::array<Rule, 20>& rules()
+const std::array<Rule, 21>& rules()
 {
     return kRules;
 }

@@ -23,6 +23,7 @@ enum class RuleId {
     DuplicateHeading,
     EmptyTopic,
     TooManyTopics,
+    HeadingTooWide,
     BadDirectiveValue,
     UnknownDirective,
     FullwidthDirective,
@@ -44,7 +45,7 @@ struct Rule {
 };
 
 // The one table of rules, in the order of RuleId; --help, the SARIF rule list and the README's table come from it.
-const std::array<Rule, 20>& rules();
+const std::array<Rule, 21>& rules();
 
 // Returns the row of a rule.
 const Rule& ruleOf(RuleId rule);

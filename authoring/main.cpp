@@ -5,7 +5,7 @@
 
 int main(int argc, char** argv)
 {
-    authoring::useUtf8Console();
+    const authoring::ConsoleSetup console;
     const std::vector<std::string> arguments = authoring::programArguments(argc, argv);
     std::vector<const char*> pointers;
     for (const std::string& argument : arguments)

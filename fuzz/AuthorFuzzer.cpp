@@ -34,7 +34,7 @@ void check(bool condition, const char* what)
 // Every output form and column unit is rendered, one of each per input, chosen by its size.
 void checkFindings(const std::string& bytes)
 {
-    const std::vector<authoring::Diagnostic> diagnostics = authoring::checkHelpFile(bytes);
+    const std::vector<authoring::Diagnostic> diagnostics = authoring::checkHelpFile(bytes, "fuzz.txt");
     for (size_t i = 0; i < diagnostics.size(); ++i) {
         check(diagnostics[i].byteOffset <= bytes.size(), "a finding lies inside the file");
         check(i == 0 || diagnostics[i - 1].byteOffset <= diagnostics[i].byteOffset, "findings come in file order");

@@ -2,6 +2,11 @@
 // module's baseline measured in the same run: reading the file's bytes and decoding them. Prints
 // the ratios at the end; check should stay within 1.5x of its baseline, and its time per MB should
 // not grow from 16 to 64 MB.
+//
+// Then the memory of convert (both ways) and fix on a file of 200 MB, each pass's peak resident
+// memory over what the process held before it, as a ratio to the file's size, next to the same
+// ratio for only reading the file, in the same run: each should stay within 3x. (Linux: the peak
+// is reset between passes through /proc/self/clear_refs.)
 #include "FastestRunReporter.h"
 #include "GeneratedHelpFile.h"
 #include "authoring/CommandLine.h"
@@ -10,6 +15,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -57,6 +65,7 @@ public:
     BenchFiles& operator=(const BenchFiles&) = delete;
 
     std::filesystem::path file(int sizeMb) const { return m_root / (std::to_string(sizeMb) + "MB.txt"); }
+    const std::filesystem::path& root() const { return m_root; }
 
 private:
     std::filesystem::path m_root;
@@ -96,16 +105,119 @@ void registerAll(const BenchFiles& files)
     }
 }
 
+constexpr std::size_t kMemoryFileMb = 200;
+
+// A kilobyte count from /proc/self/status ("VmRSS", "VmHWM").
+std::size_t statusKilobytes(const std::string& key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(key + ":"))
+            return std::stoul(line.substr(key.size() + 1));
+    return 0;
+}
+
+// The peak resident memory a pass adds to what the process holds when it starts, in bytes; no
+// value where the system cannot reset the peak.
+std::optional<double> peakBytesOf(const std::function<int()>& pass, int& status)
+{
+    if (!(std::ofstream("/proc/self/clear_refs") << "5"))
+        return std::nullopt;
+    const std::size_t before = statusKilobytes("VmRSS");
+    status = pass();
+    return static_cast<double>(statusKilobytes("VmHWM") - before) * 1024.0;
+}
+
+int runQuietly(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "pallaview-author");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(arg.c_str());
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    return authoring::runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Convert both ways and fix an LF-only copy, each on the file of 200 MB, against reading it.
+void printMemory(const std::filesystem::path& root)
+{
+    const std::filesystem::path codePage = root / "memory.txt";
+    const std::filesystem::path utf8 = root / "memory-utf8.txt";
+    const std::filesystem::path lineFeeds = root / "memory-lf.txt";
+    {
+        std::string bytes = bench::generateHelpFile(kMemoryFileMb << 20);
+        writeFile(codePage, bytes);
+        std::erase(bytes, '\r');
+        writeFile(lineFeeds, bytes);
+    }
+    runQuietly({"convert", "--to=utf-8", codePage.string(), "-o", utf8.string()});
+    struct Pass {
+        const char* name;
+        std::filesystem::path file;
+        std::function<int()> run; // the exit status
+    };
+    const Pass passes[] = {
+        {"read", codePage,
+            [&] {
+                benchmark::DoNotOptimize(bench::readAll(codePage).data());
+                return 0;
+            }},
+        {"convert --to utf-8", codePage,
+            [&] { return runQuietly({"convert", "--to=utf-8", codePage.string(), "-o", (root / "out.txt").string()}); }},
+        {"convert --from utf-8", utf8,
+            [&] { return runQuietly({"convert", "--from=utf-8", utf8.string(), "-o", (root / "out.txt").string()}); }},
+        {"fix (LF to CR LF)", lineFeeds, [&] { return runQuietly({"fix", lineFeeds.string()}); }},
+    };
+    std::printf("\n%-22s %8s %10s %12s %7s\n", "memory of", "file MB", "peak MB", "peak / file", "target");
+    for (const Pass& pass : passes) {
+        const double fileBytes = static_cast<double>(std::filesystem::file_size(pass.file));
+        int status = 0;
+        const std::optional<double> peak = peakBytesOf(pass.run, status);
+        if (!peak) {
+            std::printf("%-22s the system cannot reset the peak memory; not measured\n", pass.name);
+            continue;
+        }
+        std::printf("%-22s %8.1f %10.1f %12.2f %7s%s\n", pass.name, fileBytes / 1048576.0, *peak / 1048576.0,
+            *peak / fileBytes, "<= 3", status == 0 ? "" : "  (did not run cleanly)");
+    }
+}
+
 } // namespace
 
+// --memory_only skips the timings; --no_memory skips the 200 MB memory passes.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    bool memory = true;
+    bool timings = true;
+    std::vector<char*> rest;
+    for (int index = 0; index < argc; ++index) {
+        const std::string_view argument = argv[index];
+        if (argument == "--memory_only")
+            timings = false;
+        else if (argument == "--no_memory")
+            memory = false;
+        else
+            rest.push_back(argv[index]);
+    }
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
     const BenchFiles files;
-    registerAll(files);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printSummary();
+    if (timings) {
+        registerAll(files);
+        RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        reporter.printSummary();
+    }
+    if (memory)
+        printMemory(files.root());
     benchmark::Shutdown();
     return 0;
 }

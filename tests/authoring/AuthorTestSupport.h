@@ -5,6 +5,7 @@
 #include "authoring/Report.h"
 
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ inline std::string checkText(
     authoring::EditorPositions positions(bytes, authoring::TextEncoding::CodePage932, unit);
     std::ostringstream out;
     authoring::writeTextDiagnostics(
-        {name, authoring::placeDiagnostics(authoring::checkHelpFile(bytes), positions)}, out);
+        {name, authoring::placeDiagnostics(authoring::checkHelpFile(bytes, name), positions)}, out);
     return out.str();
 }
 
@@ -26,15 +27,26 @@ struct RunResult {
     std::string err;
 };
 
-// Runs pallaview-author with args (the program name is added), standard input holding input.
-inline RunResult runAuthor(const std::vector<std::string>& args, const std::string& input = {})
+// Standard output on a full disk: every write fails, as on /dev/full.
+class FullStreamBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+// Runs pallaview-author with args (the program name is added), standard input holding input;
+// with fullOutput every write to standard output fails.
+inline RunResult runAuthor(const std::vector<std::string>& args, const std::string& input = {}, bool fullOutput = false)
 {
     std::vector<const char*> argv{"pallaview-author"};
     for (const std::string& arg : args)
         argv.push_back(arg.c_str());
     std::istringstream in(input);
     std::ostringstream out;
+    FullStreamBuffer full;
+    std::ostream fullOut(&full);
     std::ostringstream err;
-    const int status = authoring::runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
+    const int status = authoring::runCommandLine(
+        static_cast<int>(argv.size()), argv.data(), in, fullOutput ? fullOut : static_cast<std::ostream&>(out), err);
     return {status, out.str(), err.str()};
 }

@@ -30,11 +30,11 @@ TEST(CheckRules, EachFixtureGivesExactlyItsFindings)
         {"utf8-file.txt",
             "utf8-file.txt:1:1: error: the file is UTF-8, not code page 932: the viewer reads code page 932, shows "
             "garbage and never saves its position into it; convert it with \"pallaview-author convert --from utf-8 "
-            "--in-place FILE\" [utf8-file]\n"},
+            "--in-place utf8-file.txt\" [utf8-file]\n"},
         {"utf8-bom.txt",
             "utf8-bom.txt:1:1: error: the file is UTF-8 (it starts with a UTF-8 byte-order mark): the viewer reads "
             "code page 932, shows garbage and never saves its position into it; convert it with \"pallaview-author "
-            "convert --from utf-8 --in-place FILE\" [utf8-file]\n"},
+            "convert --from utf-8 --in-place utf8-bom.txt\" [utf8-file]\n"},
         {"utf16.txt",
             "utf16.txt:1:1: error: the file starts with a UTF-16 (little-endian) byte-order mark: the viewer reads "
             "code page 932, shows garbage and never saves its position into it; save it as code page 932 "
@@ -138,6 +138,48 @@ TEST(CheckRules, TooManyTopicsIsReportedOnceAtTheFirstUnlistedTopic)
         "this one and 2 more are never listed [too-many-topics]\n");
 }
 
+struct WidthRow {
+    const char* name;
+    std::string title; // code page 932 bytes, marker included
+    std::string topic;
+    std::string expected;
+};
+
+// 36 cells fit the list, 39 the title; a full-width character takes two cells, half-width katakana one.
+TEST(CheckRules, HeadingsWiderThanTheViewerShowsAreReportedInCells)
+{
+    std::string katakana34; // ｱ (B1), one byte and one cell each
+    katakana34.assign(34, '\xb1');
+    const WidthRow rows[] = {
+        {"short headings", CP932_BLACK_CIRCLE "Guide", CP932_BLACK_SQUARE "Topic", ""},
+        {"a topic of exactly 36 cells", CP932_BLACK_CIRCLE "Guide", CP932_BLACK_SQUARE + std::string(34, 'x'), ""},
+        {"a topic of 37 cells", CP932_BLACK_CIRCLE "Guide", CP932_BLACK_SQUARE + std::string(35, 'x'),
+            "t:3:1: warning: the heading \"■xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\" is 37 cells wide: the contents list "
+            "shows about 36 and cuts the rest (cells of the viewer's proportional font, so close, not exact) "
+            "[heading-too-wide]\n"},
+        {"half-width katakana take one cell", CP932_BLACK_CIRCLE "Guide", CP932_BLACK_SQUARE + katakana34, ""},
+        {"a title of exactly 39 cells", CP932_BLACK_CIRCLE + std::string(37, 'x'), CP932_BLACK_SQUARE "T", ""},
+        {"a title of 40 cells", CP932_BLACK_CIRCLE + std::string(38, 'x'), CP932_BLACK_SQUARE "T",
+            "t:1:1: warning: the heading \"●xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\" is 40 cells wide: the title "
+            "shows about 39 and cuts the rest (cells of the viewer's proportional font, so close, not exact) "
+            "[heading-too-wide]\n"},
+        // "●ねこ日記 ユーザーズガイド（バージョン 2.5 対応・完全版）": 26 full-width characters and 6 half-width.
+        {"the realistic long title", "\x81\x9c\x82\xcb\x82\xb1\x93\xfa\x8b\x4c \x83\x86\x81\x5b\x83\x55\x81\x5b"
+                                      "\x83\x59\x83\x4b\x83\x43\x83\x68\x81\x69\x83\x6f\x81\x5b\x83\x57\x83\x87\x83\x93 2.5 "
+                                      "\x91\xce\x89\x9e\x81\x45\x8a\xae\x91\x53\x94\xc5\x81\x6a",
+            CP932_BLACK_SQUARE "T", "is 58 cells wide: the title shows about 39"},
+    };
+    for (const WidthRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string found = checkText("t", row.title + "\r\ntext\r\n" + row.topic + "\r\ntext\r\n");
+        if (row.expected.empty()) {
+            EXPECT_EQ(found, "");
+        } else {
+            EXPECT_NE(found.find(row.expected), std::string::npos) << found;
+        }
+    }
+}
+
 struct ColumnRow {
     ColumnUnit unit;
     const char* expectedPlace;
@@ -210,6 +252,46 @@ TEST(CheckRules, SarifListsEveryRuleAndPointsResultsAtThem)
     for (const nlohmann::json& entry : run["results"])
         EXPECT_EQ(run["tool"]["driver"]["rules"][entry["ruleIndex"].get<size_t>()]["id"], entry["ruleId"]);
     EXPECT_EQ(run["results"][2]["relatedLocations"][0]["physicalLocation"]["region"]["startLine"], 2);
+}
+
+struct FileUriRow {
+    const char* name;
+    const char* rootName;
+    const char* rootedPath;
+    const char* uri;
+};
+
+TEST(CheckRules, AbsolutePathsBecomeFileUris)
+{
+    const FileUriRow rows[] = {
+        {"POSIX", "", "/home/a/help.txt", "file:///home/a/help.txt"},
+        {"Windows drive", "C:", "/Docs/help.txt", "file:///C:/Docs/help.txt"},
+        {"Windows share", "//server", "/share/help.txt", "file://server/share/help.txt"},
+        {"blank and Japanese escaped", "", "/a b/日.txt", "file:///a%20b/%E6%97%A5.txt"},
+        {"reserved characters escaped", "D:", "/#1?%.txt", "file:///D:/%231%3F%25.txt"},
+    };
+    for (const FileUriRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(authoring::fileUri(row.rootName, row.rootedPath), row.uri);
+    }
+}
+
+// A relative name stays relative to the run's folder, which the log names; an absolute one is a file URI.
+TEST(CheckRules, SarifKeepsRelativeNamesRelativeAndGivesAbsoluteOnesAsFileUris)
+{
+    const std::filesystem::path absolute = std::filesystem::path(PALLAVIEW_TEST_DATA_DIR) / "author/no-title.txt";
+    const std::string relative = std::filesystem::relative(absolute).generic_string();
+    const RunResult result = runAuthor({"check", "--format=sarif", relative, absolute.string()});
+    const nlohmann::json run = nlohmann::json::parse(result.out)["runs"][0];
+    ASSERT_EQ(run["results"].size(), 2u);
+    const nlohmann::json& first = run["results"][0]["locations"][0]["physicalLocation"]["artifactLocation"];
+    EXPECT_EQ(first["uri"], relative);
+    EXPECT_EQ(first["uriBaseId"], "%SRCROOT%");
+    EXPECT_EQ(run["originalUriBaseIds"]["%SRCROOT%"]["uri"],
+        authoring::fileUri("", (std::filesystem::current_path() / "").generic_string()));
+    const nlohmann::json& second = run["results"][1]["locations"][0]["physicalLocation"]["artifactLocation"];
+    EXPECT_EQ(second["uri"], authoring::fileUri("", absolute.lexically_normal().generic_string()));
+    EXPECT_FALSE(second.contains("uriBaseId"));
 }
 
 // The README's rule table is the one that `rules --format=markdown` prints from the table in the code.

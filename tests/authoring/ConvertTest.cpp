@@ -39,7 +39,8 @@ TEST_F(Convert, RefusesWhatCodePage932CannotHoldAndWritesNothing)
         EXPECT_EQ(result.err,
             path("in.txt") + ":3:1: error: the character ¥ (U+00A5) has no code page 932 form [unmappable-char]\n"
                 + path("in.txt")
-                + ":3:6: error: the character 😀 (U+1F600) has no code page 932 form [unmappable-char]\n");
+                + ":3:6: error: the character 😀 (U+1F600) has no code page 932 form [unmappable-char]\n"
+                + "pallaview-author: " + path("in.txt") + ": not converted, nothing was written\n");
         EXPECT_EQ(result.out, "");
     }
     EXPECT_FALSE(std::filesystem::exists(path("new.txt")));

@@ -3,10 +3,13 @@
 #include "TestFiles.h"
 
 #include "authoring/LineEndRepair.h"
+#include "helpfile/AtomicFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <vector>
 
@@ -74,6 +77,25 @@ TEST_F(FixCommand, RepairsInPlaceKeepsPermissionsAndChecksAfterwards)
     EXPECT_EQ(readBytes(m_dir.helpFile()), repairLineEnds(fixture("lf-only.txt")).bytes);
     EXPECT_EQ(std::filesystem::status(m_dir.helpFile()).permissions(), std::filesystem::perms(0640));
     EXPECT_EQ(m_dir.names(), std::vector<std::string>{"help.txt"});
+}
+
+// Another program rewrites the file between fix's first build and its swap: what stands is that
+// program's text repaired, and the check that fix prints is the check of it, not of the first build.
+TEST_F(FixCommand, AnEditMeanwhileIsRepairedAndItIsWhatTheCheckDescribes)
+{
+    writeBytes(m_dir.helpFile(), fixture("lf-only.txt"));
+    const std::string edited = CP932_BLACK_CIRCLE "G\n" CP932_BLACK_SQUARE "Empty\n" CP932_BLACK_SQUARE "T\ntext\n";
+    bool edit = true;
+    helpfile::AtomicFileWriter::setReplaceHook([&](helpfile::ReplaceStage stage, const std::filesystem::path& path) {
+        if (stage == helpfile::ReplaceStage::BeforeComparison && std::exchange(edit, false))
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << edited;
+    });
+    const RunResult result = fix();
+    helpfile::AtomicFileWriter::setReplaceHook({});
+    const std::string file = m_dir.helpFile().string();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(readBytes(m_dir.helpFile()), repairLineEnds(edited).bytes);
+    EXPECT_NE(result.out.find("the topic \"■Empty\" has no text [empty-topic]"), std::string::npos) << result.out;
 }
 
 TEST_F(FixCommand, ExitsWithTheCheckOfTheRepairedFile)

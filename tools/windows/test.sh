@@ -86,6 +86,16 @@ run_author() {
     else
         bad=$((bad + 1)); echo "FAIL: pallaview-author fix in a Japanese folder"; tail -5 "$work/author.log"
     fi
+    # Through pipes both ways, byte for byte: a CR LF written stays CR LF (not CR CR LF), and input
+    # goes on past byte 1A (which text mode takes as its end).
+    local piped
+    piped=$(printf '\xe2\x97\x8fG\nx\x1ay\n' \
+        | timeout 120 wine "$author" convert --from utf-8 - -o - 2>>"$work/author.log" | od -An -tx1 | tr -d ' \n')
+    if [[ "$piped" == 819c470d0a781a790d0a ]]; then
+        ok=$((ok + 1))
+    else
+        bad=$((bad + 1)); echo "FAIL: pallaview-author convert through pipes gave $piped"; tail -5 "$work/author.log"
+    fi
     count "pallaview-author" "$ok" "$bad"
 }
 
