@@ -77,7 +77,7 @@ FindWindow::FindWindow(FindTarget& target, std::filesystem::path directory)
 
 void FindWindow::createControls()
 {
-    Image1 = new window::Picture(this, QPixmap(QString::fromLatin1(assets::FindBackground)));
+    Image1 = new window::Picture(this, QString::fromLatin1(assets::FindBackground));
     Image1->setGeometry(QRect(QPoint(0, 0), WindowSize));
     connect(Image1, &window::Picture::mouseDown, this, &FindWindow::Image1_MouseDown);
     connect(Image1, &window::Picture::mouseUp, this, &FindWindow::Image1_MouseUp);

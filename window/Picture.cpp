@@ -27,6 +27,9 @@ QPixmap pictureForScale(const QString& path, qreal scale)
     // A scale a hair above a whole number is that number, not the next one scaled down.
     const int drawn = std::clamp(static_cast<int>(std::ceil(scale - 0.01)), 1, LargestDrawnScale);
     QPixmap picture(drawnAt(path, drawn));
+    // A picture drawn at one size only is scaled from that size, softer but never missing.
+    if (picture.isNull())
+        picture.load(path);
     const QSize wanted(qRound(shown.width() * scale), qRound(shown.height() * scale));
     if (!picture.isNull() && picture.size() != wanted)
         picture = picture.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -7,9 +7,10 @@ namespace window {
 
 // The picture at path drawn for a screen's scale. Path names the picture at the size it is
 // shown; "name@2x.ext" and "name@3x.ext" beside it hold it drawn at two and three times that
-// size. A scale in between takes the next larger and scales it down (a scale above 3 scales the
-// largest up): the result has the shown size times the scale in pixels, and the scale as its
-// device pixel ratio, so it draws pixel for pixel.
+// size, and a picture without them is scaled from its one size. A scale in between takes the
+// next larger and scales it down (a scale above 3 scales the largest up): the result has the
+// shown size times the scale in pixels, and the scale as its device pixel ratio, so it draws
+// pixel for pixel.
 QPixmap pictureForScale(const QString& path, qreal scale);
 
 // A picture over the whole control, drawn for the scale of the screen it is on; raises mouse
