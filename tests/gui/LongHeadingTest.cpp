@@ -1,5 +1,6 @@
 #include "ViewerFixture.h"
 
+#include "window/Accessibility.h"
 #include "window/Label.h"
 #include "window/ListBox.h"
 #include "window/Text.h"
@@ -162,7 +163,9 @@ void LongHeadingTest::headingsKeepTheirStart()
         QCOMPARE(side, fit == Fit::TooLong ? Qt::AlignLeft : Qt::AlignHCenter);
     }
     QCOMPARE(tooltipShows(shown.tooltip), heading.text);
-    QCOMPARE(shown.spoken, heading.text);
+    // The whole heading is spoken, without its marker (the screen shows that).
+    QCOMPARE(shown.spoken, window::spokenText(heading.text.toStdU16String()));
+    QVERIFY(!shown.spoken.endsWith(Ellipsis));
 }
 
 // An open topic's heading is the title with a line end after it: the cut keeps its start, and the
