@@ -100,8 +100,10 @@ launch() {
         echo "$app_pid" >>"$case_dir/pids"
         return
     fi
+    # A script's background job starts with interrupt ignored, which the viewer would keep; started
+    # from a terminal it has it at its default, as here.
     XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY="" \
-        "$app_dir/pallaview" >>"$case_dir/program.log" 2>&1 &
+        env --default-signal=INT "$app_dir/pallaview" >>"$case_dir/program.log" 2>&1 &
     app_pid=$!
     echo "$app_pid" >>"$case_dir/pids"
 }
@@ -500,7 +502,9 @@ case_missing_file_notice() { # NAME HOW
     look=$(pixels_of "$viewer")
     [[ "$look" == *list_blue=0* ]] || fail "the list is drawn over the notice ($look)"
     [[ "$(sed 's/.*text_ink=\([0-9]*\).*/\1/' <<<"$look")" -gt 500 ]] || fail "no notice text in the text area ($look)"
-    [[ "$(sed 's/.*previous_ink=\([0-9]*\).*/\1/' <<<"$look")" -lt 40 ]] || fail "\"previous\" is not greyed ($look)"
+    # The paper's torn edge crosses "previous" and gives it some 50 dark pixels of its own; black
+    # text would add well over a hundred.
+    [[ "$(sed 's/.*previous_ink=\([0-9]*\).*/\1/' <<<"$look")" -lt 70 ]] || fail "\"previous\" is not greyed ($look)"
     [[ "$(sed 's/.*contents_ink=\([0-9]*\).*/\1/' <<<"$look")" -lt 40 ]] || fail "\"contents\" is not greyed ($look)"
     case "$2" in
         background) click_at "$viewer" 420 8 3 ;;
