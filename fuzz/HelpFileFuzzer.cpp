@@ -2,6 +2,7 @@
 // the file format: non-position lines keep their bytes in order, a second save changes nothing
 // but coordinates, and the contents read the saved position back.
 #include "KeepingViewer.h"
+#include "helpfile/ForeignText.h"
 #include "helpfile/HelpFile.h"
 
 #include <cmath>
@@ -165,7 +166,9 @@ void checkSaves(const std::string& bytes, std::uint32_t hash)
     writeBytes(bytes);
     runPass(HelpFileMode::SavePosition, {}, left, top);
     const std::string saved = readBytes();
-    if (modelIsForeign(bytes)) {
+    // Whether bytes read as UTF-8 is the file module's own judgement, held to its table of cases;
+    // here every file so judged must stay as it is.
+    if (modelIsForeign(bytes) || helpfile::foreignSignOf(bytes) == helpfile::ForeignSign::Utf8) {
         check(saved == bytes, "a file in another encoding is never written");
         return;
     }

@@ -300,6 +300,20 @@ std::optional<std::filesystem::path> realFile(const std::filesystem::path& path)
     }
 }
 
+// The number of names the file has; 0 when it cannot be opened. The C library's stat says 1 for
+// every file on Windows, so the count comes from the file itself.
+static DWORD linkCountOf(const std::filesystem::path& file)
+{
+    const HANDLE handle = CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const DWORD links = identityOf(handle, information) ? information.nNumberOfLinks : 0;
+    CloseHandle(handle);
+    return links;
+}
+
 void removeStaleTemporaryFiles(const std::filesystem::path& target, std::chrono::seconds age)
 {
     const std::string prefix = shared::temporaryPrefix(utf8Name(target));
@@ -308,7 +322,7 @@ void removeStaleTemporaryFiles(const std::filesystem::path& target, std::chrono:
     for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), error)) {
         // The owner is not compared here: our marker in the name and the single link decide.
         if (shared::isOurTemporaryName(utf8Name(entry.path()), prefix) && entry.is_regular_file(error) &&
-            !entry.is_symlink(error) && entry.hard_link_count(error) == 1 && entry.last_write_time(error) < before)
+            !entry.is_symlink(error) && linkCountOf(entry.path()) == 1 && entry.last_write_time(error) < before)
             DeleteFileW(entry.path().c_str());
     }
 }

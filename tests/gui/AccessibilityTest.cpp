@@ -336,6 +336,14 @@ void AccessibilityTest::nextTopicIsAnnouncedOnAnotherObject()
 
 // The reader's own keys on the keypad (NumLock off) never act while a reader is active; the keypad
 // digits 4 and 6, NumLock on, keep their bindings.
+// Keypad Enter is the reader's only where the system tells NumLock's state (X11); elsewhere it is
+// told apart from Enter by nothing but NumLock, so it keeps acting on the viewer.
+#ifdef Q_OS_WIN
+static constexpr bool KeypadEnterIsTheReaders = false;
+#else
+static constexpr bool KeypadEnterIsTheReaders = true;
+#endif
+
 void AccessibilityTest::keypadKeysOfAReader_data()
 {
     QTest::addColumn<bool>("readerActive");
@@ -343,11 +351,15 @@ void AccessibilityTest::keypadKeysOfAReader_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("contentsShown");
     QTest::addColumn<QString>("title");
-    QTest::newRow("keypad Enter in the list, reader") << true << false << int(Qt::Key_Enter) << true << "●Guide";
+    QTest::newRow("keypad Enter in the list, reader") << true << false << int(Qt::Key_Enter)
+                                                      << KeypadEnterIsTheReaders
+                                                      << (KeypadEnterIsTheReaders ? "●Guide" : "■First");
     QTest::newRow("keypad Enter in the list, no reader") << false << false << int(Qt::Key_Enter) << false << "■First";
     QTest::newRow("keypad right in a topic, reader") << true << true << int(Qt::Key_Right) << false << "■First";
     QTest::newRow("keypad left in a topic, reader") << true << true << int(Qt::Key_Left) << false << "■First";
-    QTest::newRow("keypad Enter in a topic, reader") << true << true << int(Qt::Key_Enter) << false << "■First";
+    QTest::newRow("keypad Enter in a topic, reader") << true << true << int(Qt::Key_Enter)
+                                                     << !KeypadEnterIsTheReaders
+                                                     << (KeypadEnterIsTheReaders ? "■First" : "●Guide");
     QTest::newRow("keypad 6 in a topic, reader") << true << true << int(Qt::Key_6) << false << "■Second";
     QTest::newRow("keypad right in a topic, no reader") << false << true << int(Qt::Key_Right) << false << "■Second";
 }
