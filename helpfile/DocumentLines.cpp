@@ -5,6 +5,7 @@
 #include "helpfile/LineKind.h"
 #include "helpfile/LineSplitter.h"
 
+#include <optional>
 #include <string>
 
 namespace helpfile {
@@ -71,16 +72,22 @@ DocumentLinesStatus readDocumentLines(
     const std::filesystem::path file = directory / kFileName;
     if (!isOrdinaryFile(file))
         return DocumentLinesStatus::Missing;
-    HelpFileContents contents;
-    if (readWholeFile(file, contents) != ReadStatus::Read)
+    const std::optional<fs::File> opened = fs::File::open(file);
+    if (!opened)
         return DocumentLinesStatus::Unreadable;
-    contents.file.reset(); // the file is held open only while it is read, as by every pass
+    // Read as the passes read, a piece of whole lines at a time, so nothing of the file is kept. A
+    // file that changes meanwhile is not read again: its lines have already been given.
     LineWalk walk(visit);
-    LineSplitter splitter(contents.bytes);
-    std::string_view raw;
-    while (splitter.next(raw) && walk.take(raw)) {
-    }
-    return DocumentLinesStatus::Read;
+    const PieceRead result = readLinePieces(*opened, [&walk](std::string_view lines) {
+        LineSplitter splitter(lines);
+        std::string_view raw;
+        while (splitter.next(raw)) {
+            if (!walk.take(raw))
+                return false;
+        }
+        return true;
+    });
+    return result == PieceRead::Unreadable ? DocumentLinesStatus::Unreadable : DocumentLinesStatus::Read;
 }
 
 } // namespace helpfile
