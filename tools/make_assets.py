@@ -4,7 +4,7 @@
     /usr/bin/python3 tools/make_assets.py [output-directory]
 
 Each picture of a window is drawn at the size the window shows it and at 2x and 3x that
-(name@2x.ext, name@3x.ext) for screens that scale. Everything is drawn from code (Pillow only, no numpy) with fixed random
+(name@2x.ext, name@3x.ext) for screens that scale. Everything is drawn from code (Pillow only, Debian's python3-pil; no numpy) with fixed random
 seeds, so running it again gives the same files.
 """
 
@@ -214,6 +214,7 @@ def measure_runs(mask, x=None, y=None, thresh=128):
 SCALES = (1, 2, 3)
 VIEWER_SHOWN = (432, 337)
 ABOUT_SHOWN = (243, 270)
+FIND_SHOWN = (300, 260)
 
 
 def scaled_name(name, k):
@@ -341,6 +342,19 @@ def viewer_background(path, k, outlines):
 # --------------------------------------------------------------------------
 # about window background
 
+def rounded_mask(size, ss, k, box, inset, radius):
+    """A panel's rounded shape at size (shown pixels times k), drawn ss times finer and shrunk,
+    with box and radius in shown pixels and the panel shrunk by inset shown pixels."""
+    W, H = size
+    Z = ss * k
+    x0, y0, x1, y1 = box
+    m = Image.new("L", (W * ss, H * ss), 0)
+    ImageDraw.Draw(m).rounded_rectangle(
+        ((x0 + inset) * Z, (y0 + inset) * Z, (x1 + 1 - inset) * Z - 1, (y1 + 1 - inset) * Z - 1),
+        radius=max(0, radius - inset) * Z, fill=255)
+    return m.resize((W, H), Image.LANCZOS)
+
+
 def framed_panel(img, paper, mask_at, k=1):
     """A panel of the About window's kind: a black line, a gold-brown moulding, a black line, then
     the paper, with a faint shade along the inside of the frame's top and left. mask_at(inset)
@@ -371,12 +385,7 @@ def about_background(path, k):
     img = Image.composite(solid((W, H), (232, 246, 226)), img, cloud.point(lambda v: max(0, v - 120)))
 
     def rr_mask(box, inset, radius):
-        x0, y0, x1, y1 = box
-        m = Image.new("L", (W * SS, H * SS), 0)
-        ImageDraw.Draw(m).rounded_rectangle(
-            ((x0 + inset) * Z, (y0 + inset) * Z, (x1 + 1 - inset) * Z - 1, (y1 + 1 - inset) * Z - 1),
-            radius=max(0, radius - inset) * Z, fill=255)
-        return m.resize((W, H), Image.LANCZOS)
+        return rounded_mask((W, H), SS, k, box, inset, radius)
 
     # soft shadows first, so that the chains and panels sit over them
     sh = Image.new("L", (W, H), 0)
@@ -753,29 +762,23 @@ def hand_cursor(path, k):
     img.resize((32 * k, 32 * k), Image.NEAREST).save(path, optimize=True)
 
 
-def find_background(path):
+def find_background(path, k):
     """The find window: one framed sheet of the About window's paper on its pale ground."""
-    W, H = 300, 260
+    W, H = FIND_SHOWN[0] * k, FIND_SHOWN[1] * k
     SS = 4
     rng = random.Random(3141)
     GROUND = (242, 251, 237)
     PAPER = (246, 242, 206)
-    box = (3, 3, W - 5, H - 5)
-    radius = 9
+    box = (3, 3, FIND_SHOWN[0] - 5, FIND_SHOWN[1] - 5)
 
     def rr_mask(inset):
-        x0, y0, x1, y1 = box
-        m = Image.new("L", (W * SS, H * SS), 0)
-        ImageDraw.Draw(m).rounded_rectangle(
-            ((x0 + inset) * SS, (y0 + inset) * SS, (x1 + 1 - inset) * SS - 1, (y1 + 1 - inset) * SS - 1),
-            radius=max(0, radius - inset) * SS, fill=255)
-        return m.resize((W, H), Image.LANCZOS)
+        return rounded_mask((W, H), SS, k, box, inset, 9)
 
     img = solid((W, H), GROUND)
-    shadow = shifted(rr_mask(0), 2, 3).filter(ImageFilter.GaussianBlur(2.2))
+    shadow = shifted(rr_mask(0), 2 * k, 3 * k).filter(ImageFilter.GaussianBlur(2.2 * k))
     img = Image.composite(solid((W, H), (190, 206, 180)), img, shadow.point(lambda v: v * 170 // 255))
-    paper = paper_texture((W, H), PAPER, rng, strength=1.1, weave=3)
-    img = framed_panel(img, paper, rr_mask)
+    paper = paper_texture((W, H), PAPER, rng, strength=1.1, weave=3 * k, scale=k)
+    img = framed_panel(img, paper, rr_mask, k)
     img.save(path, "JPEG", quality=94, subsampling=0, optimize=True)
 
 
@@ -785,14 +788,14 @@ def main():
     outlines = []
     viewer = lambda path, k: viewer_background(path, k, outlines[0] if outlines else
                                                outlines.append(viewer_outlines()) or outlines[0])
-    jobs = [("find_background.jpg", find_background),
-            ("icon32.png", icon32),
+    jobs = [("icon32.png", icon32),
             ("icon16.png", icon16),
             ("icon48.png", lambda path: icon_smooth(path, 48)),
             ("icon256.png", lambda path: icon_smooth(path, 256))]
     for k in SCALES:
         jobs += [(scaled_name("viewer_background.jpg", k), lambda path, k=k: viewer(path, k)),
                  (scaled_name("about_background.jpg", k), lambda path, k=k: about_background(path, k)),
+                 (scaled_name("find_background.jpg", k), lambda path, k=k: find_background(path, k)),
                  (scaled_name("hand_cursor.png", k), lambda path, k=k: hand_cursor(path, k))]
     only = os.environ.get("ONLY")
     for name, fn in jobs:

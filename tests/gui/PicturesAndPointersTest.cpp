@@ -56,6 +56,7 @@ void PicturesAndPointersTest::pictureForScaleHasShownSizeTimesScale_data()
     } pictures[] = {
         {"viewer", assets::ViewerBackground, {432, 337}},
         {"about", assets::AboutBackground, {243, 270}},
+        {"find", assets::FindBackground, {300, 260}},
         {"hand", assets::HandCursor, {32, 32}},
     };
     for (const auto& picture : pictures)
