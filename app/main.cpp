@@ -1,5 +1,6 @@
 #include "viewer/Form1.h"
 #include "window/Accessibility.h"
+#include "window/Fonts.h"
 #include "window/HeldKeys.h"
 #include "window/Program.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     window::Program::useJapaneseToolkitTexts();
     window::Program::useClassicControls();
     window::reportHeldKeysAsRepeatedPresses();
+    window::keepBoldAtScale(window::largestScreenScale());
 
     // From UTF-16, so a folder named in Japanese stays itself on Windows too, where a narrow
     // string would pass through the system's code page.

@@ -233,6 +233,9 @@ void Form1::load()
 void Form1::setListVisible(bool visible)
 {
     List1->setVisible(visible);
+    // The text lies wholly under the list. Left shown there, it would be a Tab stop nobody sees
+    // and, for a screen reader's review, a second, empty text beside the list.
+    Text1->setVisible(!visible);
 }
 
 bool Form1::writeListEntry(int index, const std::u16string& text)
@@ -292,7 +295,7 @@ bool Form1::setWindowTop(float twips)
 
 void Form1::ShowMissingFileNotice()
 {
-    List1->hide();
+    setListVisible(false);
     for (const int index : {Previous, Contents, Next, Close, ScrollUp, ScrollDown})
         Label1[static_cast<size_t>(index)]->setEnabled(false);
     Label1[Close]->setEnabled(true);

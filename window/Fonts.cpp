@@ -1,6 +1,8 @@
 #include "window/Fonts.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 
 #include <cmath>
@@ -43,6 +45,25 @@ QFont designFont(double points, bool bold)
     font.setBold(bold);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
+}
+
+void keepBoldAtScale(qreal largestScale)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(largestScale); // Windows thickens its fonts at the size of the pixels drawn
+#else
+    // Glyphs larger than this many pixels are drawn from their outlines, not from pictures of them.
+    if (largestScale != 1.0)
+        qputenv("QT_MAX_CACHED_GLYPH_SIZE", "1");
+#endif
+}
+
+qreal largestScreenScale()
+{
+    qreal largest = 1.0;
+    for (const QScreen* screen : QGuiApplication::screens())
+        largest = qMax(largest, screen->devicePixelRatio());
+    return largest;
 }
 
 } // namespace window

@@ -9,4 +9,12 @@ namespace window {
 // whatever the screen's density.
 QFont designFont(double points, bool bold = true);
 
+// The faces above have no bold of their own, so Qt thickens them, by an amount it takes from the
+// font's size and not from the pixels drawn: on a scaled screen the bold faded (to a third at 3x).
+// Text drawn from the glyphs' outlines is thickened before the scale, alike at every scale. At
+// 100 % the glyphs are drawn as usual, which is faster and already right. The toolkit decides
+// once, so this is called before any text is drawn, with the largest scale of the screens.
+void keepBoldAtScale(qreal largestScale);
+qreal largestScreenScale();
+
 } // namespace window

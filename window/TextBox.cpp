@@ -10,9 +10,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
-#include <QPen>
 #include <QTextBlock>
-#include <QTextCharFormat>
 #include <QTextLayout>
 #include <QWheelEvent>
 
@@ -29,18 +27,6 @@ static constexpr int WheelNotch = 120;
 static constexpr qsizetype FeedCharacters = 1 << 16;
 // A block that goes on with the line of the block before it: a piece of a long line.
 static constexpr int ContinuationState = 1;
-
-// A face without a bold of its own is thickened by Qt by an amount taken from the font's size,
-// not from the pixels drawn, so on a scaled screen its bold fades (at 3x to a third). Glyphs
-// drawn from their outlines are thickened before the scale, the same at every scale; the
-// invisible outline pen is what makes Qt draw them so.
-static QTextCharFormat glyphFormat(bool bold)
-{
-    QTextCharFormat format;
-    if (bold)
-        format.setTextOutline(QPen(Qt::transparent, 1));
-    return format;
-}
 
 TextBox::TextBox(QWidget* parent)
     : KeyedControl<QPlainTextEdit>(parent)
@@ -106,7 +92,7 @@ void TextBox::feedPieces()
     const int firstBlock = first ? 0 : document()->blockCount();
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
-    end.insertText(batch, glyphFormat(isBold()));
+    end.insertText(batch);
     QTextBlock block = document()->findBlockByNumber(firstBlock);
     for (const bool continuation : continues) {
         if (continuation)
@@ -136,14 +122,9 @@ bool TextBox::setFontPoints(float points)
 
 void TextBox::setBold(bool bold)
 {
-    if (bold == isBold())
-        return;
     QFont shown = font();
     shown.setBold(bold);
     setFont(shown);
-    QTextCursor all(document());
-    all.select(QTextCursor::Document);
-    all.setCharFormat(glyphFormat(bold));
 }
 
 bool TextBox::isBold() const

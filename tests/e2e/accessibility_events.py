@@ -213,6 +213,12 @@ def topic_once(heading):
     return check
 
 
+def no_text_showing_in_the_contents(app):
+    """A check that in the contents view no text is showing: the text under the list is hidden."""
+    texts = showing_texts(app)
+    return None if not texts else f"texts showing in the contents view: {texts!r}"
+
+
 # Each step: what it is, how to cause it, the event kind it must cause (None: no focus event at
 # all), and what that event's source must show ("new_object": another object than the focus before).
 STEPS = [
@@ -240,8 +246,8 @@ STEPS = [
      {"role": "dialog", "description_has": "責任を負わない"}),
     ("Esc", lambda app: keys("Escape"), FOCUS,
      {"role": "list item", "name": bare(TOPICS[0][0])}),
-    ("Tab in the list", lambda app: keys("Tab"), None, {}),  # the text under the list is no Tab stop heard
-    ("Tab again", lambda app: keys("Tab"), None, {}),
+    ("Tab in the list", lambda app: keys("Tab"), None,  # the reading keys under the list: not heard
+     {"check": no_text_showing_in_the_contents}),
     ("Tab back to the list", lambda app: keys("Tab"), FOCUS,
      {"role": "list item", "name": bare(TOPICS[0][0])}),
 ]
@@ -271,6 +277,8 @@ def run_steps(recorder, app):
         if problem or kind is None:
             seen, before = None, []
             wrong = [problem] if problem else []
+            if not problem and "check" in expected and (hidden := expected["check"](app)):
+                wrong.append(hidden)
         else:
             seen, before = recorder.wait_for(kind, EVENT_WAIT)
             wrong = judge(seen, expected, app, focus) if seen else [f"no {kind} event"]

@@ -78,7 +78,7 @@ STEPS = [
     Step("F1 again", ["F1"], ["バージョン情報"], SYMBOL_NAMES),
     Step("Tab reaches the home-page link", ["Tab"], ["Velmoraのオフィシャルホームページ"], SYMBOL_NAMES),
     Step("Esc on the link closes the About window", ["Escape"], [bare(FIRST)], [body(FIRST)[0]]),
-    Step("Tab twice in the list: nothing under it", ["Tab", "Tab"], [], ["選択用の本文", body(FIRST)[0]]),
+    Step("Tab in the list: nothing under it", ["Tab"], [], ["選択用の本文", body(FIRST)[0]]),
     Step("Esc closes the viewer", ["Escape"], [], [], ends_program=True),
 ]
 

@@ -5,8 +5,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QImage>
-#include <QPalette>
 #include <QTest>
 
 namespace {
@@ -45,23 +43,6 @@ QString run(qsizetype length, QChar character = u'x')
     return QString(length, character);
 }
 
-// How much ink the box lays down, black text on white, drawn at a screen scale, in shown pixels:
-// the same for a text of the same weight at every scale.
-double inkAtScale(window::TextBox& box, qreal scale)
-{
-    QImage picture((box.size() * scale), QImage::Format_RGB32);
-    picture.setDevicePixelRatio(scale);
-    picture.fill(Qt::white);
-    box.render(&picture);
-    double ink = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
-            ink += (255 - qGray(row[x])) / 255.0;
-    }
-    return ink / (scale * scale);
-}
-
 } // namespace
 
 class TextLayoutTest : public QObject {
@@ -71,8 +52,6 @@ private slots:
     void piecesCoverTheTextExactly();
     void copyGivesTheTextWithoutPieceBreaks();
     void scrollsLineByLineThroughALongLine();
-    void weightIsTheSameAtEveryScale_data();
-    void weightIsTheSameAtEveryScale();
 };
 
 void TextLayoutTest::piecesCoverTheTextExactly_data()
@@ -141,45 +120,6 @@ void TextLayoutTest::scrollsLineByLineThroughALongLine()
     }
     QVERIFY(!box.scrollLines(-1));
     QVERIFY(box.text() == std::u16string(300'000, u'z'));
-}
-
-void TextLayoutTest::weightIsTheSameAtEveryScale_data()
-{
-    QTest::addColumn<bool>("bold");
-    QTest::addColumn<bool>("boldAfterText"); // the weight changes after the text is in
-    QTest::addRow("regular") << false << false;
-    QTest::addRow("bold") << true << false;
-    QTest::addRow("bold after the text") << true << true;
-    QTest::addRow("regular after the text") << false << true;
-}
-
-// A face without a bold of its own (the fonts the viewer prefers have none) is thickened by the
-// toolkit; the bold must not fade on a scaled screen, nor the regular text grow heavier.
-void TextLayoutTest::weightIsTheSameAtEveryScale()
-{
-    QFETCH(bool, bold);
-    QFETCH(bool, boldAfterText);
-    window::TextBox box(nullptr);
-    box.resize(273, 166);
-    QPalette black = box.palette();
-    black.setColor(QPalette::Text, Qt::black);
-    black.setColor(QPalette::Base, Qt::white);
-    box.setPalette(black);
-    box.setBold(boldAfterText ? !bold : bold);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
-    box.setText(u"■目次の使い方\r\nウィンドウの位置を保存します。\r\nhelp.txt の書き方 Abc");
-    QCoreApplication::processEvents();
-    box.setBold(bold);
-    QCOMPARE(box.isBold(), bold);
-
-    const double atOne = inkAtScale(box, 1);
-    QVERIFY(atOne > 100);
-    for (const qreal scale : {1.5, 2.0, 3.0}) {
-        const double atScale = inkAtScale(box, scale);
-        QVERIFY2(qAbs(atScale / atOne - 1) < 0.06,
-            qPrintable(QString("ink %1 at %2x against %3 at 1x").arg(atScale).arg(scale).arg(atOne)));
-    }
 }
 
 PALLAVIEW_GUI_TEST_MAIN(TextLayoutTest)

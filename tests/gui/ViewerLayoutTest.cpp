@@ -115,7 +115,7 @@ void ViewerLayoutTest::controlsUnderPoints()
     QFETCH(bool, listShown);
     QFETCH(QPoint, point);
     QFETCH(QString, expected);
-    m_form->List1->setVisible(listShown);
+    m_form->setListVisible(listShown);
     const std::map<QString, QWidget*> names{{"List1", m_form->List1}, {"Text1", m_form->Text1},
         {"Label3", m_form->Label3}, {"Image1", m_form->Image1}, {"Label1(0)", m_form->Label1[0]},
         {"Label1(1)", m_form->Label1[1]}, {"Label1(2)", m_form->Label1[2]}, {"Label1(3)", m_form->Label1[3]},
@@ -156,7 +156,7 @@ void ViewerLayoutTest::buttonsCarryTheirCaptionsTooltipsAndFonts()
 
 void ViewerLayoutTest::coloursOfThePaperAndInk()
 {
-    m_form->List1->hide();
+    m_form->setListVisible(false);
     m_form->Text1->setText(u"");
     const QImage shot = m_form->grab().toImage();
     QCOMPARE(shot.pixelColor(300, 240), QColor(250, 247, 220)); // the empty text area
@@ -178,12 +178,14 @@ void ViewerLayoutTest::tabOrderVisitsTheReadingControls()
 {
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     QCOMPARE(QApplication::focusWidget(), m_form->List1);
-    const QList<QWidget*> withList{m_form->Text1, m_form->VScroll1, m_form->List1};
+    // The text lies wholly under the list, and is hidden with it shown: no Tab stop nobody sees.
+    QVERIFY(!m_form->Text1->isVisible());
+    const QList<QWidget*> withList{m_form->VScroll1, m_form->List1};
     for (QWidget* expected : withList) {
         QTest::keyClick(m_form->windowHandle(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), expected);
     }
-    m_form->List1->hide();
+    m_form->setListVisible(false);
     const QList<QWidget*> withoutList{m_form->VScroll1, m_form->Text1, m_form->VScroll1};
     m_form->Text1->setFocus();
     for (QWidget* expected : withoutList) {
