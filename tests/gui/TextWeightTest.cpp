@@ -60,6 +60,10 @@ private slots:
 // As the program does on a scaled screen, before any text is drawn.
 void TextWeightTest::initTestCase()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows draws the bold of these faces itself, at the size of the pixels drawn (under Wine, "
+          "its small text is not even smoothed), so there is nothing of ours to hold");
+#endif
     window::keepBoldAtScale(3.0);
 }
 
