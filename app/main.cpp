@@ -16,6 +16,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false); // the viewer's windows decide when the program ends
     window::Program::closeWindowsOnTermination();
     window::Program::useJapaneseToolkitTexts();
+    window::useDesignFaceForToolkitTexts();
     window::Program::useClassicControls();
     window::reportHeldKeysAsRepeatedPresses();
     window::keepBoldAtScale(window::largestScreenScale());

@@ -99,10 +99,10 @@ Form1::Form1(std::filesystem::path directory)
     , m_directory(std::move(directory))
 {
     setWindowTitle(QStringLiteral("TENKO"));
-    QIcon icon;
+    QStringList icons;
     for (const char* size : {assets::Icon16, assets::Icon32, assets::Icon48, assets::Icon256})
-        icon.addFile(QString::fromLatin1(size));
-    setWindowIcon(icon);
+        icons << QString::fromLatin1(size);
+    setIconFiles(icons);
     createControls();
     connectHandlers();
     connectKeys();
@@ -122,6 +122,10 @@ Form3* Form1::aboutWindow() const
 
 void Form1::createControls()
 {
+    // First, so that its picture decodes while the other controls are made.
+    Image1 = new window::Picture(this, QString::fromLatin1(assets::ViewerBackground));
+    Image1->setGeometry(QRect(QPoint(0, 0), WindowSize));
+
     // Created in their tab order: List1, Text1, VScroll1.
     List1 = new window::ListBox(this);
     List1->setGeometry(64, 88, 297, 167);
@@ -140,8 +144,6 @@ void Form1::createControls()
     VScroll1 = new window::ScrollBar(this);
     VScroll1->setGeometry(320, 120, 17, 33);
 
-    Image1 = new window::Picture(this, QString::fromLatin1(assets::ViewerBackground));
-    Image1->setGeometry(QRect(QPoint(0, 0), WindowSize));
     createButtons();
     stackControls();
 

@@ -9,8 +9,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QIcon>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWindow>
+
+#include <functional>
+#include <utility>
 
 namespace window {
 
@@ -33,6 +38,8 @@ void BorderlessWindow::setVisible(bool visible)
     if (visible && !isVisible() && m_taskbar == Taskbar::Hidden)
         leaveOutOfTaskbar(*this);
     QWidget::setVisible(visible);
+    if (visible)
+        setIconAfterFirstPicture();
 }
 
 // A window that was never moved is shown where the system places it (a window manager places it;
@@ -199,6 +206,59 @@ void BorderlessWindow::closeEvent(QCloseEvent* event)
     Program::endWhenNoWindowOpen();
     if (hadKeyboard)
         Program::activateShownWindow();
+}
+
+void BorderlessWindow::setIconFiles(QStringList files)
+{
+    m_iconFiles = std::move(files);
+    if (isVisible())
+        setIconAfterFirstPicture();
+}
+
+namespace {
+
+// Runs a call once, right after the window's first picture has been drawn: the toolkit draws it
+// while it handles the first exposure, and the call waits for the next turn of the event loop.
+class AfterFirstPicture : public QObject {
+public:
+    AfterFirstPicture(QWindow& window, std::function<void()> call)
+        : QObject(&window)
+        , m_call(std::move(call))
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, watched, std::move(m_call));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_call;
+};
+
+} // namespace
+
+void BorderlessWindow::setIconAfterFirstPicture()
+{
+    if (m_iconFiles.isEmpty() || !windowHandle())
+        return;
+    const QStringList files = std::exchange(m_iconFiles, {});
+    const auto setIcon = [this, files] {
+        QIcon icon;
+        for (const QString& file : files)
+            icon.addFile(file);
+        setWindowIcon(icon);
+    };
+    if (windowHandle()->isExposed())
+        setIcon();
+    else
+        new AfterFirstPicture(*windowHandle(), setIcon);
 }
 
 } // namespace window

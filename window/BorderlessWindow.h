@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -39,6 +40,10 @@ public:
     static void focusControl(QWidget* control);
     // Gives the focus to the first visible control of the tab order that can take it.
     void focusFirstControl();
+    // The window's icon, one picture file per size. The files are read once the window has first
+    // been painted: decoding the largest (256 pixels) and handing all of them to the system would
+    // otherwise hold up the first picture of the window by milliseconds.
+    void setIconFiles(QStringList files);
 
 protected:
     // The background's handlers: a left press moves the window, a right release closes it; other
@@ -60,6 +65,7 @@ private:
     void endManualMove();
     void placeBeforeFirstShow();
     void placeAskedAxis();
+    void setIconAfterFirstPicture();
 
     Taskbar m_taskbar;
     bool m_shownBefore = false;
@@ -69,6 +75,7 @@ private:
     bool m_awaitingPlacement = false;
     bool m_manualMove = false;
     QPoint m_pointerOffset;
+    QStringList m_iconFiles;
 };
 
 } // namespace window

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <map>
+
 namespace window {
 
 QCursor handCursor()
@@ -17,10 +19,16 @@ QCursor handCursor()
 
 QCursor handCursor(qreal scale)
 {
+    // Made once per scale: the windows give it to several controls as they are made. Kept to the
+    // end of the program, so that no pointer outlives the toolkit that drew it.
+    static auto& made = *new std::map<qreal, QCursor>;
+    if (const auto found = made.find(scale); found != made.end())
+        return found->second;
     // The toolkit hands the hot spot to the window system as it is, in the picture's own pixels.
     const QPoint fingerTip(12, 1);
-    return QCursor(pictureForScale(QString::fromLatin1(assets::HandCursor), scale), qRound(fingerTip.x() * scale),
+    const QCursor hand(pictureForScale(QString::fromLatin1(assets::HandCursor), scale), qRound(fingerTip.x() * scale),
         qRound(fingerTip.y() * scale));
+    return made.emplace(scale, hand).first->second;
 }
 
 BusyPointer::BusyPointer(std::chrono::milliseconds moment)

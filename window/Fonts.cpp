@@ -18,8 +18,10 @@ static QStringList preferredFamilies()
     };
 }
 
-// Only installed faces are named: a family that is not installed sends the toolkit on a costly
-// search for substitutes, once for every size and script, before it tries the next name. The
+// Only the first installed face is named: a family that is not installed sends the toolkit on a
+// costly search for substitutes, once for every size and script, before it tries the next name,
+// and naming more than one has it ask the system for its fallback fonts at once, for every size
+// and weight, where with one it asks only when a character is missing from the face. The
 // names are looked up in the list of installed families: asking the toolkit about each name has
 // it resolve the name as an alias through the system's font configuration first, which cost more
 // than the rest of the window's start-up together.
@@ -27,12 +29,11 @@ static const QStringList& faceFamilies()
 {
     static const QStringList families = [] {
         const QStringList installedFamilies = QFontDatabase::families();
-        QStringList installed;
         for (const QString& family : preferredFamilies()) {
             if (installedFamilies.contains(family, Qt::CaseInsensitive))
-                installed << family;
+                return QStringList{family};
         }
-        return installed.isEmpty() ? preferredFamilies() : installed;
+        return preferredFamilies();
     }();
     return families;
 }
@@ -45,6 +46,11 @@ QFont designFont(double points, bool bold)
     font.setBold(bold);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
+}
+
+void useDesignFaceForToolkitTexts()
+{
+    QGuiApplication::setFont(designFont(9.0, false));
 }
 
 void keepBoldAtScale(qreal largestScale)

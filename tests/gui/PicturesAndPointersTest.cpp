@@ -99,9 +99,11 @@ void PicturesAndPointersTest::handPointerFollowsTheScale()
     QCOMPARE(hand.hotSpot(), QPoint(qRound(12 * scale), qRound(scale))); // the finger tip, in the picture's pixels
 }
 
+// The icon's pictures are read once the window has first been drawn.
 void PicturesAndPointersTest::windowIconOffersEverySize()
 {
     ViewerFixture viewer(threeTopics());
+    QTRY_VERIFY(!viewer.form().windowIcon().isNull());
     const QList<QSize> sizes = viewer.form().windowIcon().availableSizes();
     for (const int side : {16, 32, 48, 256})
         QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));

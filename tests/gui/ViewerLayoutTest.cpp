@@ -83,7 +83,7 @@ void ViewerLayoutTest::windowIsBorderlessFixedAndTitled()
     QVERIFY(m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(!m_form->isInTaskbar());
     QCOMPARE(m_form->windowTitle(), QStringLiteral("TENKO"));
-    QVERIFY(!m_form->windowIcon().isNull());
+    QTRY_VERIFY(!m_form->windowIcon().isNull()); // read once the window is first drawn
     QCOMPARE(m_form->Image1->geometry(), QRect(0, 0, 432, 337));
 }
 
