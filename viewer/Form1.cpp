@@ -122,10 +122,6 @@ Form3* Form1::aboutWindow() const
 
 void Form1::createControls()
 {
-    // First, so that its picture decodes while the other controls are made.
-    Image1 = new window::Picture(this, QString::fromLatin1(assets::ViewerBackground));
-    Image1->setGeometry(QRect(QPoint(0, 0), WindowSize));
-
     // Created in their tab order: List1, Text1, VScroll1.
     List1 = new window::ListBox(this);
     List1->setGeometry(64, 88, 297, 167);
@@ -144,6 +140,8 @@ void Form1::createControls()
     VScroll1 = new window::ScrollBar(this);
     VScroll1->setGeometry(320, 120, 17, 33);
 
+    Image1 = new window::Picture(this, QString::fromLatin1(assets::ViewerBackground));
+    Image1->setGeometry(QRect(QPoint(0, 0), WindowSize));
     createButtons();
     stackControls();
 

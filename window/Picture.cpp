@@ -21,39 +21,25 @@ static QString drawnAt(const QString& path, int scale)
     return path.left(dot) + QStringLiteral("@%1x").arg(scale) + path.mid(dot);
 }
 
-// Only QImage: it may run on a thread of its own.
-static QImage decodedForScale(const QString& path, qreal scale)
+QPixmap pictureForScale(const QString& path, qreal scale)
 {
     const QSize shown = QImageReader(path).size();
     // A scale a hair above a whole number is that number, not the next one scaled down.
     const int drawn = std::clamp(static_cast<int>(std::ceil(scale - 0.01)), 1, LargestDrawnScale);
-    QImage picture(drawnAt(path, drawn));
+    QPixmap picture(drawnAt(path, drawn));
     // A picture drawn at one size only is scaled from that size, softer but never missing.
     if (picture.isNull())
         picture.load(path);
     const QSize wanted(qRound(shown.width() * scale), qRound(shown.height() * scale));
     if (!picture.isNull() && picture.size() != wanted)
         picture = picture.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return picture;
-}
-
-static QPixmap shownAt(QImage decoded, qreal scale)
-{
-    QPixmap picture = QPixmap::fromImage(std::move(decoded));
     picture.setDevicePixelRatio(scale);
     return picture;
-}
-
-QPixmap pictureForScale(const QString& path, qreal scale)
-{
-    return shownAt(decodedForScale(path, scale), scale);
 }
 
 Picture::Picture(QWidget* parent, const QString& path)
     : QWidget(parent)
     , m_path(path)
-    , m_decodingScale(devicePixelRatioF())
-    , m_decoding(std::async(std::launch::async, decodedForScale, path, m_decodingScale))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -61,11 +47,6 @@ Picture::Picture(QWidget* parent, const QString& path)
 void Picture::paintEvent(QPaintEvent*)
 {
     const qreal scale = devicePixelRatioF();
-    if (m_decoding.valid()) {
-        QImage decoded = m_decoding.get();
-        if (scale == m_decodingScale)
-            m_shown = shownAt(std::move(decoded), scale);
-    }
     if (m_shown.isNull() || m_shown.devicePixelRatio() != scale)
         m_shown = pictureForScale(m_path, scale);
     QPainter painter(this);

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QImage>
 #include <QPixmap>
 #include <QWidget>
-
-#include <future>
 
 namespace window {
 
@@ -21,9 +18,7 @@ QPixmap pictureForScale(const QString& path, qreal scale);
 class Picture : public QWidget {
     Q_OBJECT
 public:
-    // Path names the picture at the size it is shown, as pictureForScale takes it. The picture
-    // for the screen's scale starts decoding on a thread of its own at once, so that the first
-    // paint finds it ready while the rest of the window is made.
+    // Path names the picture at the size it is shown, as pictureForScale takes it.
     Picture(QWidget* parent, const QString& path);
 
 signals:
@@ -39,8 +34,6 @@ protected:
 private:
     QString m_path;
     QPixmap m_shown;
-    qreal m_decodingScale;
-    std::future<QImage> m_decoding;
 };
 
 } // namespace window
