@@ -18,7 +18,6 @@
 #include "window/Twips.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <algorithm>
 
