@@ -5,7 +5,7 @@
 // pointer are the pictures at the size they are shown; "name@2x.ext" and "name@3x.ext" beside
 // them are the same drawn at two and three times that size.
 namespace assets {
-inline constexpr char ViewerBackground[] = ":/assets/viewer_background.jpg";
+inline constexpr char ViewerBackground[] = ":/assets/viewer_background.bmp";
 inline constexpr char AboutBackground[] = ":/assets/about_background.jpg";
 inline constexpr char FindBackground[] = ":/assets/find_background.jpg";
 inline constexpr char HandCursor[] = ":/assets/hand_cursor.png";

@@ -11,6 +11,7 @@ seeds, so running it again gives the same files.
 import math
 import os
 import random
+import struct
 import sys
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
@@ -207,6 +208,24 @@ def measure_runs(mask, x=None, y=None, thresh=128):
 
 
 # --------------------------------------------------------------------------
+# raw pictures
+
+def save_raw_bmp(img, path):
+    """A top-down 32-bit BMP: each pixel blue, green, red and 255, rows from the top. That is how
+    the toolkit holds a picture it draws as it is, so the viewer draws it from where it lies in the
+    program, with nothing to decode or convert before its first picture."""
+    w, h = img.size
+    pixels = img.convert("RGB").convert("RGBA").tobytes("raw", "BGRA")
+    # The headers are padded to 64 bytes, so the pixels keep the alignment of the file's start.
+    start = 64
+    file_header = struct.pack("<2sIHHI", b"BM", start + len(pixels), 0, 0, start)
+    info_header = struct.pack("<IiiHHIIiiII", 40, w, -h, 1, 32, 0, len(pixels), 3780, 3780, 0, 0)
+    headers = file_header + info_header
+    with open(path, "wb") as out:
+        out.write(headers + bytes(start - len(headers)) + pixels)
+
+
+# --------------------------------------------------------------------------
 # viewer background
 
 # The pictures are drawn at the size the windows show them (SHOWN) and at SCALES times that, each
@@ -218,7 +237,7 @@ FIND_SHOWN = (300, 260)
 
 
 def scaled_name(name, k):
-    """viewer_background.jpg at 1x, viewer_background@2x.jpg at 2x, and so on."""
+    """viewer_background.bmp at 1x, viewer_background@2x.bmp at 2x, and so on."""
     if k == 1:
         return name
     stem, ext = os.path.splitext(name)
@@ -336,7 +355,7 @@ def viewer_background(path, k, outlines):
         bp = band_m.load()
         for name, x, y in (("help button", 41, 312), ("close button", 382, 299)):
             print("  band under the %s: %d/255" % (name, bp[x, y]))
-    img.save(path, "JPEG", quality=93, subsampling=0, optimize=True)
+    save_raw_bmp(img, path)
 
 
 # --------------------------------------------------------------------------
@@ -793,7 +812,7 @@ def main():
             ("icon48.png", lambda path: icon_smooth(path, 48)),
             ("icon256.png", lambda path: icon_smooth(path, 256))]
     for k in SCALES:
-        jobs += [(scaled_name("viewer_background.jpg", k), lambda path, k=k: viewer(path, k)),
+        jobs += [(scaled_name("viewer_background.bmp", k), lambda path, k=k: viewer(path, k)),
                  (scaled_name("about_background.jpg", k), lambda path, k=k: about_background(path, k)),
                  (scaled_name("find_background.jpg", k), lambda path, k=k: find_background(path, k)),
                  (scaled_name("hand_cursor.png", k), lambda path, k=k: hand_cursor(path, k))]

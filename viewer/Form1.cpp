@@ -125,8 +125,6 @@ void Form1::createControls()
     List1 = new window::ListBox(this);
     List1->setGeometry(64, 88, 297, 167);
     List1->setFont(window::designFont(TextPoints));
-    List1->setCursor(window::handCursor());
-    List1->viewport()->setCursor(window::handCursor());
     paintText(List1, InkColour, &PaperColour);
     List1->fitWholeRows(167);
 
@@ -145,6 +143,18 @@ void Form1::createControls()
     stackControls();
 
     Timer1 = new window::Timer(this, TimerInterval);
+    // Nobody points at the window before it is there; reading the pointer's picture waits.
+    afterFirstPicture([this] { pointWithHand(); });
+}
+
+void Form1::pointWithHand()
+{
+    List1->setCursor(window::handCursor());
+    List1->viewport()->setCursor(window::handCursor());
+    for (const ButtonDesign& design : ButtonDesigns) {
+        if (design.handPointer)
+            Label1[static_cast<size_t>(design.index)]->setCursor(window::handCursor());
+    }
 }
 
 // From the bottom up: the picture, the labels, then the controls with a window of their own.
@@ -174,8 +184,6 @@ void Form1::createButtons()
         button->setFont(window::designFont(design.points));
         button->setCaption(design.caption);
         button->setToolTip(QString::fromUtf16(design.tooltip));
-        if (design.handPointer)
-            button->setCursor(window::handCursor());
         paintText(button, InkColour);
         Label1[static_cast<size_t>(design.index)] = button;
     }

@@ -78,6 +78,7 @@ protected:
 private:
     void createControls();
     void createButtons();
+    void pointWithHand();
     void stackControls();
     void connectHandlers();
     void connectKeys();

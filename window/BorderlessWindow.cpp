@@ -39,7 +39,7 @@ void BorderlessWindow::setVisible(bool visible)
         leaveOutOfTaskbar(*this);
     QWidget::setVisible(visible);
     if (visible)
-        setIconAfterFirstPicture();
+        runAfterFirstPicture();
 }
 
 // A window that was never moved is shown where the system places it (a window manager places it;
@@ -210,9 +210,19 @@ void BorderlessWindow::closeEvent(QCloseEvent* event)
 
 void BorderlessWindow::setIconFiles(QStringList files)
 {
-    m_iconFiles = std::move(files);
+    afterFirstPicture([this, files = std::move(files)] {
+        QIcon icon;
+        for (const QString& file : files)
+            icon.addFile(file);
+        setWindowIcon(icon);
+    });
+}
+
+void BorderlessWindow::afterFirstPicture(std::function<void()> call)
+{
+    m_afterFirstPicture.push_back(std::move(call));
     if (isVisible())
-        setIconAfterFirstPicture();
+        runAfterFirstPicture();
 }
 
 namespace {
@@ -244,21 +254,18 @@ private:
 
 } // namespace
 
-void BorderlessWindow::setIconAfterFirstPicture()
+void BorderlessWindow::runAfterFirstPicture()
 {
-    if (m_iconFiles.isEmpty() || !windowHandle())
+    if (m_afterFirstPicture.empty() || !windowHandle())
         return;
-    const QStringList files = std::exchange(m_iconFiles, {});
-    const auto setIcon = [this, files] {
-        QIcon icon;
-        for (const QString& file : files)
-            icon.addFile(file);
-        setWindowIcon(icon);
+    const auto runAll = [calls = std::exchange(m_afterFirstPicture, {})] {
+        for (const auto& call : calls)
+            call();
     };
     if (windowHandle()->isExposed())
-        setIcon();
+        runAll();
     else
-        new AfterFirstPicture(*windowHandle(), setIcon);
+        new AfterFirstPicture(*windowHandle(), runAll);
 }
 
 } // namespace window

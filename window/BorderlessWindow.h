@@ -4,7 +4,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace window {
 
@@ -44,6 +46,9 @@ public:
     // been painted: decoding the largest (256 pixels) and handing all of them to the system would
     // otherwise hold up the first picture of the window by milliseconds.
     void setIconFiles(QStringList files);
+    // Runs a call once the window has first been painted (at once if it has been): for what the
+    // window needs only after it is seen, such as the pointer over its controls.
+    void afterFirstPicture(std::function<void()> call);
 
 protected:
     // The background's handlers: a left press moves the window, a right release closes it; other
@@ -65,7 +70,7 @@ private:
     void endManualMove();
     void placeBeforeFirstShow();
     void placeAskedAxis();
-    void setIconAfterFirstPicture();
+    void runAfterFirstPicture();
 
     Taskbar m_taskbar;
     bool m_shownBefore = false;
@@ -75,7 +80,7 @@ private:
     bool m_awaitingPlacement = false;
     bool m_manualMove = false;
     QPoint m_pointerOffset;
-    QStringList m_iconFiles;
+    std::vector<std::function<void()>> m_afterFirstPicture;
 };
 
 } // namespace window

@@ -2,9 +2,12 @@
 
 #include "window/MouseButton.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResource>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -21,18 +24,91 @@ static QString drawnAt(const QString& path, int scale)
     return path.left(dot) + QStringLiteral("@%1x").arg(scale) + path.mid(dot);
 }
 
-QPixmap pictureForScale(const QString& path, qreal scale)
+namespace {
+
+// Reads a picture in the format its name ends in, and in no other. Left to guess, the toolkit
+// loads every image plugin it has, to ask each whether it reads the format, before it turns to
+// its own PNG reader: milliseconds before the first window can show.
+class NamedFormatReader : public QImageReader {
+public:
+    explicit NamedFormatReader(const QString& path)
+        : QImageReader(path, QFileInfo(path).suffix().toLatin1())
+    {
+        setAutoDetectImageFormat(false);
+    }
+};
+
+template <typename Number>
+Number littleEndianAt(QByteArrayView bytes, qsizetype at)
 {
-    const QSize shown = QImageReader(path).size();
+    return qFromLittleEndian<Number>(bytes.data() + at);
+}
+
+// A top-down 32-bit BMP (each pixel blue, green, red and a fourth byte, which the toolkit holds
+// the same way) that lies uncompressed among the program's resources, as an image over those
+// pixels where they lie: nothing is decoded, converted or copied before it is drawn. Null for any
+// other picture, and where the pixels do not start on a four-byte boundary.
+QImage pixelsInPlace(const QString& path)
+{
+    const QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return {};
+    const QByteArrayView bytes(resource.data(), resource.size());
+    constexpr qsizetype HeadersSize = 14 + 40;
+    if (bytes.size() < HeadersSize || !bytes.startsWith("BM"))
+        return {};
+    const auto start = littleEndianAt<quint32>(bytes, 10);
+    const auto width = littleEndianAt<qint32>(bytes, 18);
+    const auto height = -littleEndianAt<qint32>(bytes, 22); // negative: the rows run from the top
+    const bool plainBgrx = littleEndianAt<quint16>(bytes, 28) == 32 && littleEndianAt<quint32>(bytes, 30) == 0;
+    if (!plainBgrx || width <= 0 || height <= 0 || start < HeadersSize
+        || (bytes.size() - start) / 4 / width < height)
+        return {};
+    const auto* pixels = reinterpret_cast<const uchar*>(bytes.data() + start);
+    if (reinterpret_cast<quintptr>(pixels) % 4 != 0)
+        return {};
+    return QImage(pixels, width, height, qsizetype(4) * width, QImage::Format_RGB32);
+}
+
+QImage readPicture(const QString& path)
+{
+    QImage inPlace = pixelsInPlace(path);
+    return inPlace.isNull() ? NamedFormatReader(path).read() : inPlace;
+}
+
+// The picture's size as shown, from its header alone.
+QSize shownSize(const QString& path)
+{
+    const QImage inPlace = pixelsInPlace(path);
+    if (!inPlace.isNull())
+        return inPlace.size();
+    // The reader gives the height of a BMP whose rows run from the top as negative.
+    const QSize size = NamedFormatReader(path).size();
+    return {size.width(), qAbs(size.height())};
+}
+
+} // namespace
+
+QImage imageForScale(const QString& path, qreal scale)
+{
+    const QSize shown = shownSize(path);
     // A scale a hair above a whole number is that number, not the next one scaled down.
     const int drawn = std::clamp(static_cast<int>(std::ceil(scale - 0.01)), 1, LargestDrawnScale);
-    QPixmap picture(drawnAt(path, drawn));
+    QImage picture;
+    if (drawn > 1)
+        picture = readPicture(drawnAt(path, drawn));
     // A picture drawn at one size only is scaled from that size, softer but never missing.
     if (picture.isNull())
-        picture.load(path);
+        picture = readPicture(path);
     const QSize wanted(qRound(shown.width() * scale), qRound(shown.height() * scale));
     if (!picture.isNull() && picture.size() != wanted)
         picture = picture.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return picture;
+}
+
+QPixmap pictureForScale(const QString& path, qreal scale)
+{
+    QPixmap picture = QPixmap::fromImage(imageForScale(path, scale));
     picture.setDevicePixelRatio(scale);
     return picture;
 }
@@ -47,11 +123,14 @@ Picture::Picture(QWidget* parent, const QString& path)
 void Picture::paintEvent(QPaintEvent*)
 {
     const qreal scale = devicePixelRatioF();
-    if (m_shown.isNull() || m_shown.devicePixelRatio() != scale)
-        m_shown = pictureForScale(m_path, scale);
+    if (m_shown.isNull() || m_shownScale != scale) {
+        m_shown = imageForScale(m_path, scale);
+        m_shownScale = scale;
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(rect(), m_shown);
+    // The picture has the control's size times the scale: it lands pixel for pixel.
+    painter.drawImage(QRectF(rect()), m_shown);
 }
 
 void Picture::mousePressEvent(QMouseEvent* event)

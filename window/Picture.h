@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -12,6 +13,9 @@ namespace window {
 // shown size times the scale in pixels, and the scale as its device pixel ratio, so it draws
 // pixel for pixel.
 QPixmap pictureForScale(const QString& path, qreal scale);
+// The same as an image, with a device pixel ratio of 1. A top-down 32-bit BMP kept uncompressed
+// among the program's resources is drawn from where it lies, not decoded.
+QImage imageForScale(const QString& path, qreal scale);
 
 // A picture over the whole control, drawn for the scale of the screen it is on; raises mouse
 // presses and releases with the button code.
@@ -33,7 +37,8 @@ protected:
 
 private:
     QString m_path;
-    QPixmap m_shown;
+    QImage m_shown;
+    qreal m_shownScale = 0;
 };
 
 } // namespace window

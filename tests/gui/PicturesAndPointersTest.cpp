@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
+#include <QResource>
 #include <QTest>
 
 #include <chrono>
@@ -38,6 +39,8 @@ class PicturesAndPointersTest : public QObject {
 private slots:
     void pictureForScaleHasShownSizeTimesScale_data();
     void pictureForScaleHasShownSizeTimesScale();
+    void rawPicturesAreDrawnWhereTheyLie_data();
+    void rawPicturesAreDrawnWhereTheyLie();
     void handPointerFollowsTheScale_data();
     void handPointerFollowsTheScale();
     void windowIconOffersEverySize();
@@ -71,15 +74,50 @@ void PicturesAndPointersTest::pictureForScaleHasShownSizeTimesScale()
     QFETCH(QString, path);
     QFETCH(QSize, shown);
     QFETCH(qreal, scale);
-    QCOMPARE(QImageReader(path).size(), shown);
+    // Read whole: for a BMP whose rows run from the top the reader gives the height as negative.
+    QCOMPARE(QImage(path).size(), shown);
     for (const int drawn : {2, 3}) {
         const QString larger = path.left(path.lastIndexOf('.')) + QStringLiteral("@%1x").arg(drawn)
             + path.mid(path.lastIndexOf('.'));
-        QCOMPARE(QImageReader(larger).size(), shown * drawn);
+        QCOMPARE(QImage(larger).size(), shown * drawn);
     }
     const QPixmap picture = window::pictureForScale(path, scale);
     QCOMPARE(picture.size(), QSize(qRound(shown.width() * scale), qRound(shown.height() * scale)));
     QCOMPARE(picture.devicePixelRatio(), scale);
+}
+
+void PicturesAndPointersTest::rawPicturesAreDrawnWhereTheyLie_data()
+{
+    QTest::addColumn<QString>("drawing");
+    QTest::addColumn<qreal>("scale");
+    const QString viewer = QString::fromLatin1(assets::ViewerBackground);
+    const QString stem = viewer.left(viewer.lastIndexOf('.'));
+    QTest::addRow("1x") << viewer << 1.0;
+    QTest::addRow("2x") << stem + QStringLiteral("@2x.bmp") << 2.0;
+    QTest::addRow("3x") << stem + QStringLiteral("@3x.bmp") << 3.0;
+}
+
+// The viewer's background is raw pixels among the resources: the picture for a scale is an image
+// over those very bytes, not a decoded copy, and it holds what a full reader of the file reads.
+void PicturesAndPointersTest::rawPicturesAreDrawnWhereTheyLie()
+{
+    QFETCH(QString, drawing);
+    QFETCH(qreal, scale);
+    const QImage picture = window::imageForScale(QString::fromLatin1(assets::ViewerBackground), scale);
+    QImage read = QImageReader(drawing).read();
+    QVERIFY(!read.isNull());
+    read.setDevicePixelRatio(1.0); // the reader takes "@2x" in a name as the scale
+    QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), read.convertToFormat(QImage::Format_RGB32));
+
+    const QResource resource(drawing);
+    const auto* first = reinterpret_cast<const uchar*>(resource.data());
+    QVERIFY(picture.constBits() > first && picture.constBits() < first + resource.size());
+
+    if (scale == 1.0) {
+        window::Picture shown(nullptr, QString::fromLatin1(assets::ViewerBackground));
+        shown.resize(picture.size());
+        QCOMPARE(shown.grab().toImage().convertToFormat(QImage::Format_RGB32), read.convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 void PicturesAndPointersTest::handPointerFollowsTheScale_data()

@@ -140,6 +140,9 @@ void ViewerLayoutTest::buttonsCarryTheirCaptionsTooltipsAndFonts()
         {u"↓", "下へスクロール", 29, false},
         {u"？", "F1", 19, false},
     };
+    // The hand pointer is given once the window has first been painted.
+    QTRY_COMPARE(m_form->List1->cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(m_form->List1->viewport()->cursor().shape(), Qt::BitmapCursor);
     for (size_t index = 0; index < std::size(rows); ++index) {
         const window::Label* button = m_form->Label1[index];
         QCOMPARE(button->index(), int(index));
@@ -149,7 +152,6 @@ void ViewerLayoutTest::buttonsCarryTheirCaptionsTooltipsAndFonts()
         QVERIFY(button->font().bold());
         QCOMPARE(button->cursor().shape() == Qt::BitmapCursor, rows[index].hand);
     }
-    QCOMPARE(m_form->List1->cursor().shape(), Qt::BitmapCursor);
     QCOMPARE(m_form->Label3->font().pixelSize(), 15);
     QCOMPARE(m_form->Text1->font().pixelSize(), 15);
 }
