@@ -104,7 +104,9 @@ public:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         const QWidget* view = option->widget;
-        QRect textArea = view ? view->style()->subElementRect(QStyle::SE_ItemViewItemText, option, view) : option->rect;
+        // An entry has no icon and no check box, so its text may take the whole row. (The style
+        // would give the same by laying the text out first, once more than the drawing does.)
+        QRect textArea = option->rect;
         if (const auto* list = qobject_cast<const QAbstractItemView*>(view))
             textArea.setRight(qMin(textArea.right(), list->viewport()->rect().right() - textMargin(*view)));
         option->text = elidedLines(option->text, option->fontMetrics, textArea.width());
