@@ -149,11 +149,12 @@ void Form1::createControls()
 
 void Form1::pointWithHand()
 {
-    List1->setCursor(window::handCursor());
-    List1->viewport()->setCursor(window::handCursor());
+    const QCursor hand = window::handCursor();
+    List1->setCursor(hand);
+    List1->viewport()->setCursor(hand);
     for (const ButtonDesign& design : ButtonDesigns) {
         if (design.handPointer)
-            Label1[static_cast<size_t>(design.index)]->setCursor(window::handCursor());
+            Label1[static_cast<size_t>(design.index)]->setCursor(hand);
     }
 }
 

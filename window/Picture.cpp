@@ -91,15 +91,19 @@ QSize shownSize(const QString& path)
 
 QImage imageForScale(const QString& path, qreal scale)
 {
-    const QSize shown = shownSize(path);
     // A scale a hair above a whole number is that number, not the next one scaled down.
     const int drawn = std::clamp(static_cast<int>(std::ceil(scale - 0.01)), 1, LargestDrawnScale);
     QImage picture;
+    QSize shown;
     if (drawn > 1)
         picture = readPicture(drawnAt(path, drawn));
-    // A picture drawn at one size only is scaled from that size, softer but never missing.
-    if (picture.isNull())
+    if (picture.isNull()) {
+        // A picture drawn at one size only is scaled from that size, softer but never missing.
         picture = readPicture(path);
+        shown = picture.size();
+    } else {
+        shown = shownSize(path);
+    }
     const QSize wanted(qRound(shown.width() * scale), qRound(shown.height() * scale));
     if (!picture.isNull() && picture.size() != wanted)
         picture = picture.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
