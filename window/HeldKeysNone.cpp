@@ -3,9 +3,8 @@
 namespace window {
 
 // Only an X server needs asking; elsewhere the system or the toolkit tells the repeats apart.
-bool reportHeldKeysAsRepeatedPresses()
+void reportHeldKeysAsRepeatedPresses()
 {
-    return false;
 }
 
 } // namespace window

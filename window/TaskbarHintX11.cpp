@@ -5,7 +5,7 @@
 
 #include <xcb/xcb.h>
 
-#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -14,33 +14,28 @@ namespace window {
 
 namespace {
 
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+// Asks for all the names at once and then waits: one round trip to the server, not one per name.
+template <size_t Count>
+std::array<xcb_atom_t, Count> internAtoms(xcb_connection_t* connection, const std::array<const char*, Count>& names)
 {
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, std::strlen(name), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-std::vector<xcb_atom_t> currentStates(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
-{
-    std::vector<xcb_atom_t> states;
-    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 1024);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
-    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-        states.assign(atoms, atoms + xcb_get_property_value_length(reply) / sizeof(xcb_atom_t));
+    std::array<xcb_intern_atom_cookie_t, Count> cookies{};
+    for (size_t i = 0; i < Count; ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+    std::array<xcb_atom_t, Count> atoms{};
+    for (size_t i = 0; i < Count; ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
     }
-    std::free(reply);
-    return states;
+    return atoms;
 }
 
 } // namespace
 
 // A tool-window type would also keep the window out of the taskbar, but some window managers then
 // report its first position wrongly; an ordinary window with these states is placed truly. The
-// toolkit merges its own states into this property when it maps the window.
+// window is not shown, so only the toolkit writes this property besides: it reads it when it maps
+// the window and adds its own states (staying on top), so these two are all that is written here.
 void leaveOutOfTaskbar(QWidget& window)
 {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -48,11 +43,13 @@ void leaveOutOfTaskbar(QWidget& window)
         return; // another platform of the toolkit (offscreen, Wayland) has no taskbar hint
     xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
-    const xcb_atom_t property = internAtom(connection, "_NET_WM_STATE");
-    std::vector<xcb_atom_t> states = currentStates(connection, id, property);
-    for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
-        const xcb_atom_t state = internAtom(connection, name);
-        if (state != XCB_ATOM_NONE && std::find(states.begin(), states.end(), state) == states.end())
+    const auto [property, skipTaskbar, skipPager] = internAtoms<3>(
+        connection, {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+    if (property == XCB_ATOM_NONE)
+        return;
+    std::vector<xcb_atom_t> states;
+    for (const xcb_atom_t state : {skipTaskbar, skipPager}) {
+        if (state != XCB_ATOM_NONE)
             states.push_back(state);
     }
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, property, XCB_ATOM_ATOM, 32,
