@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev libxcb1-dev libx11-dev fonts-ipafont-gothic
+    qt6-base-dev libgl-dev libxcb1-dev libx11-dev libxdamage-dev fonts-ipafont-gothic
     libxcb-xkb-dev qt6-translations-l10n
     libgtest-dev libbenchmark-dev
     libcli11-dev nlohmann-json3-dev

@@ -1,6 +1,10 @@
 // Starts a program and watches the X server from outside: when its window of the given size is
 // mapped, when that window first holds a picture (not one flat colour: the probe expects a server
 // whose root is black, Xvfb -br), and the program's peak resident memory once it has settled.
+// The probe looks at the window only when the server reports that something was drawn into it
+// (the DAMAGE extension), never on a timer: read every half millisecond, the window took the
+// probe most of a processor, and on a machine of two that slowed the program it timed, the more
+// the longer that program took to draw.
 // Prints "map_ms paint_ms peak_rss_kb cpu_ms" and ends the program with SIGKILL, so that it writes
 // nothing. cpu_ms, the processor time the program used in all (an idle program adds none while it
 // settles), holds up on a busy machine, where the times on the clock mostly measure the waiting.
@@ -8,6 +12,7 @@
 //   startup_probe WIDTH HEIGHT SETTLE_MS PROGRAM [ARGS...]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <chrono>
 #include <cstdio>
@@ -78,6 +83,33 @@ bool holdsPicture(Display* display, Window window, int width, int height)
     return varied;
 }
 
+// Waits until the window holds a picture: looks once at once (it may have been drawn before the
+// probe asked to hear of drawing), then after each report of drawing. The reports are cleared
+// before each look, so drawing during a look brings another report. False on timeout.
+bool waitForPicture(Display* display, int damageEvent, Window window, int width, int height,
+    Clock::time_point start)
+{
+    const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    bool pictured = holdsPicture(display, window, width, height);
+    while (!pictured && millisecondsSince(start) < 30000) {
+        bool drawn = false;
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            drawn = drawn || event.type == damageEvent + XDamageNotify;
+        }
+        if (!drawn) {
+            poll(&connection, 1, 10);
+            continue;
+        }
+        XDamageSubtract(display, damage, None, None);
+        pictured = holdsPicture(display, window, width, height);
+    }
+    XDamageDestroy(display, damage);
+    return pictured;
+}
+
 long peakResidentKb(pid_t child)
 {
     std::ifstream status("/proc/" + std::to_string(child) + "/status");
@@ -107,6 +139,12 @@ int main(int argc, char* argv[])
         return 2;
     }
     XSetErrorHandler(ignoreXErrors);
+    int damageEvent = 0;
+    int damageError = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        std::fprintf(stderr, "the X server has no DAMAGE extension\n");
+        return 2;
+    }
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 
@@ -126,8 +164,7 @@ int main(int argc, char* argv[])
     }
     const double mapMs = millisecondsSince(start);
 
-    while (!holdsPicture(display, window, width, height) && millisecondsSince(start) < 30000)
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    waitForPicture(display, damageEvent, window, width, height, start);
     const double paintMs = millisecondsSince(start);
 
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));

@@ -55,13 +55,20 @@ start_session_bus() {
         </dev/null >/dev/null 2>&1
     head -1 "$work/bus-$1"
 }
-# A session without an AT-SPI bus for every row but one, and one whose AT-SPI bus runs.
+# A session without an AT-SPI bus for every row but one, and one whose AT-SPI bus runs. The bus
+# launcher, started on demand by its session's bus, would also name its bus on the display's root
+# window, where every program on the display finds it, bare Qt too, and turns its accessibility
+# on: started without the display, it serves its own session only.
 export DBUS_SESSION_BUS_ADDRESS=$(start_session_bus plain)
-readable_bus=$(start_session_bus readable)
+readable_bus=$(unset DISPLAY; start_session_bus readable)
 DBUS_SESSION_BUS_ADDRESS=$readable_bus dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
     org.a11y.Bus.GetAddress >/dev/null
 DBUS_SESSION_BUS_ADDRESS=$readable_bus dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / \
     org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.Bus | awk '{print $2}' >"$work/launcher.pid"
+if xprop -root AT_SPI_BUS | grep -q '='; then
+    echo "an AT-SPI bus is named on the display: every row would measure a readable program" >&2
+    exit 2
+fi
 
 # Each viewer start gets its own folder; the probe ends it with SIGKILL, so help.txt stays as is.
 large_sizes=(16 64)
