@@ -83,8 +83,8 @@ bool holdsPicture(Display* display, Window window, int width, int height)
     return varied;
 }
 
-// Waits until the window holds a picture: looks once at once (it may have been drawn before the
-// probe asked to hear of drawing), then after each report of drawing. The reports are cleared
+// Waits until the window holds a picture: looks at it straight away (it may have been drawn before
+// the probe asked to hear of drawing), then after each report of drawing. The reports are cleared
 // before each look, so drawing during a look brings another report. False on timeout.
 bool waitForPicture(Display* display, int damageEvent, Window window, int width, int height,
     Clock::time_point start)
