@@ -45,6 +45,14 @@ QFont designFont(double points, bool bold)
     font.setPixelSize(qMax(1, static_cast<int>(std::lround(points * 96.0 / 72.0))));
     font.setBold(bold);
     font.setStyleStrategy(QFont::PreferAntialias);
+#ifndef Q_OS_WIN
+    // The system's usual light hinting runs FreeType's auto-hinter, which studies the strokes of
+    // every glyph before it draws it; for Japanese glyphs that was the largest single share of the
+    // window's own start-up. At these sizes it moves strokes by less than a pixel and no glyph's
+    // advance, so the outlines are drawn as they are. (On Windows this would trade the system's
+    // rendering of the design's face for another one.)
+    font.setHintingPreference(QFont::PreferNoHinting);
+#endif
     return font;
 }
 
