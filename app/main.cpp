@@ -1,3 +1,4 @@
+#include "viewer/ContentsAhead.h"
 #include "viewer/Form1.h"
 #include "window/Accessibility.h"
 #include "window/Fonts.h"
@@ -7,6 +8,8 @@
 #include <QApplication>
 
 #include <filesystem>
+#include <memory>
+#include <utility>
 
 int main(int argc, char* argv[])
 {
@@ -14,17 +17,19 @@ int main(int argc, char* argv[])
     window::keepAccessibilityOn();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false); // the viewer's windows decide when the program ends
+    // From UTF-16, so a folder named in Japanese stays itself on Windows too, where a narrow
+    // string would pass through the system's code page.
+    const std::filesystem::path directory = QCoreApplication::applicationDirPath().toStdU16String();
     window::Program::closeWindowsOnTermination();
+    // Read while the toolkit loads its fonts and the window is built.
+    auto firstContents = std::make_unique<ContentsAhead>(directory);
     window::Program::useJapaneseToolkitTexts();
     window::useDesignFaceForToolkitTexts();
     window::Program::useClassicControls();
     window::reportHeldKeysAsRepeatedPresses();
     window::keepBoldAtScale(window::largestScreenScale());
 
-    // From UTF-16, so a folder named in Japanese stays itself on Windows too, where a narrow
-    // string would pass through the system's code page.
-    const std::filesystem::path directory = QCoreApplication::applicationDirPath().toStdU16String();
-    Form1 viewer(directory);
+    Form1 viewer(directory, std::move(firstContents));
     viewer.load();
     return QApplication::exec();
 }

@@ -93,9 +93,10 @@ void paintText(QWidget* control, const QColor& text, const QColor* background = 
 
 } // namespace
 
-Form1::Form1(std::filesystem::path directory)
+Form1::Form1(std::filesystem::path directory, std::unique_ptr<ContentsAhead> firstContents)
     : BorderlessWindow(Taskbar::Hidden, WindowSize)
     , m_directory(std::move(directory))
+    , m_firstContents(firstContents ? std::move(firstContents) : std::make_unique<ContentsAhead>(m_directory))
 {
     setWindowTitle(QStringLiteral("TENKO"));
     QStringList icons;
@@ -317,13 +318,27 @@ void Form1::ProcessHelpFile(HelpFileMode mode)
 {
     m_busyPointer.run([this, mode] { helpfile::ProcessHelpFile(mode, *this, m_directory); });
     if (mode == HelpFileMode::Contents)
-        window::presentWindow(*this, window::SpokenRole::Window, Label3->caption());
+        presentContents();
+}
+
+// The pass was read while the window was built; it is shown once, and later Contents passes
+// read the file afresh.
+void Form1::showFirstContents()
+{
+    const std::unique_ptr<ContentsAhead> contents = std::move(m_firstContents);
+    m_busyPointer.run([this, &contents] { contents->showOn(*this); });
+    presentContents();
+}
+
+void Form1::presentContents()
+{
+    window::presentWindow(*this, window::SpokenRole::Window, Label3->caption());
 }
 
 void Form1::Form_Load()
 {
     Label3->setCaption(u"ヘルプ");
-    ProcessHelpFile(HelpFileMode::Contents);
+    showFirstContents();
     if (List1->entryCount() == 0)
         ProcessHelpFile(HelpFileMode::WholeText);
     makeTopmost();

@@ -2,6 +2,7 @@
 
 #include "find/FindTarget.h"
 #include "helpfile/HelpFile.h"
+#include "viewer/ContentsAhead.h"
 #include "window/BorderlessWindow.h"
 #include "window/Cursors.h"
 
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,8 +34,9 @@ struct KeyChord;
 class Form1 : public window::BorderlessWindow, public helpfile::ViewerOperations, public FindTarget {
     Q_OBJECT
 public:
-    // The window reads and rewrites <directory>/help.txt.
-    explicit Form1(std::filesystem::path directory);
+    // The window reads and rewrites <directory>/help.txt. Its first Contents pass is the one
+    // given, started on the same folder; without one, the window starts it here.
+    explicit Form1(std::filesystem::path directory, std::unique_ptr<ContentsAhead> firstContents = nullptr);
     ~Form1() override;
 
     // Loads the window from help.txt, then shows it with the focus on its first control.
@@ -102,6 +105,8 @@ private:
     void Timer1_Timer();
 
     void ProcessHelpFile(helpfile::HelpFileMode mode);
+    void showFirstContents();
+    void presentContents();
     void OpenSelectedTopic();
     void ToggleAboutWindow();
     bool ScrollTextLines(std::int16_t lines);
@@ -112,6 +117,7 @@ private:
     void ShowFindWindow();
 
     std::filesystem::path m_directory;
+    std::unique_ptr<ContentsAhead> m_firstContents;
     QPointer<Form3> m_about;
     QPointer<FindWindow> m_find;
     window::BusyPointer m_busyPointer;
