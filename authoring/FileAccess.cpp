@@ -7,23 +7,30 @@
 namespace authoring {
 namespace {
 
-bool succeeded(helpfile::ReplaceResult result, std::string& reason)
+bool succeeded(const helpfile::ReplaceOutcome& outcome, std::string& reason)
 {
-    switch (result) {
+    switch (outcome.result) {
     case helpfile::ReplaceResult::Replaced:
     case helpfile::ReplaceResult::Unchanged: return true;
-    case helpfile::ReplaceResult::Declined: break; // the caller knows why its build refused
-    case helpfile::ReplaceResult::LeftToOthers: reason = "other programs kept changing it; not written"; break;
-    case helpfile::ReplaceResult::ReplacedWithoutLateEdit:
-        reason = "written, but an edit that another program made to it meanwhile is not in it";
+    case helpfile::ReplaceResult::Declined: return false; // the caller knows why its build refused
+    case helpfile::ReplaceResult::LeftToOthers:
+        reason = "another program is writing it; not written (try again once it has saved)";
+        break;
+    case helpfile::ReplaceResult::OwnerNotKept:
+        reason = "a new file could not keep its owner and group (only its owner may save it); not written";
         break;
     case helpfile::ReplaceResult::AttributesNotKept:
         reason = "its ACL or extended attributes cannot be kept on a new file; not written";
         break;
     case helpfile::ReplaceResult::Gone: reason = "disappeared meanwhile; not written"; break;
     case helpfile::ReplaceResult::NotWritable: reason = "read-only; not written"; break;
+    case helpfile::ReplaceResult::FolderNotWritable:
+        reason = "its folder does not allow a new file; not written";
+        break;
     case helpfile::ReplaceResult::Failed: reason = "could not be replaced; left as it was"; break;
     }
+    if (outcome.error)
+        reason += " (" + outcome.error.message() + ")";
     return false;
 }
 
@@ -72,9 +79,9 @@ bool replaceFile(const std::filesystem::path& path, helpfile::HelpFileContents c
     const helpfile::AtomicFileWriter::Build& build, const std::string& declined, std::string& reason)
 {
     reason = declined;
-    // The builds here transform the whole file, so bytes appended during the swap go through them too.
-    return succeeded(helpfile::AtomicFileWriter::replaceKeepingOtherWrites(path, std::move(*contents.file),
-                         std::move(contents.bytes), build, helpfile::LateAppends::BuiltIn),
+    // The author runs the command once the editor has saved: a file written a moment ago is done.
+    return succeeded(helpfile::AtomicFileWriter::replaceUnlessOthersWrite(path, std::move(*contents.file),
+                         std::move(contents.bytes), build, helpfile::RecentWrite::IsFinished),
         reason);
 }
 
@@ -91,6 +98,11 @@ bool writeOutputFile(const std::filesystem::path& path, std::string_view bytes, 
     std::error_code error;
     const bool existed = std::filesystem::exists(std::filesystem::symlink_status(path, error));
     const std::filesystem::file_status target = std::filesystem::status(path, error);
+    if (existed && !std::filesystem::exists(target)
+        && std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+        reason = "is a dangling symbolic link; not written";
+        return false;
+    }
     if (existed && std::filesystem::exists(target) && !std::filesystem::is_regular_file(target)
         && !std::filesystem::is_directory(target))
         return writeThrough(path, bytes, reason);

@@ -15,10 +15,10 @@ namespace authoring {
 std::optional<helpfile::HelpFileContents> readInputFile(const std::filesystem::path& path, std::string& reason);
 
 // Replaces the file that contents were read from by build(its content) the way the viewer's save
-// does: in one step, permissions kept, a symbolic link's target replaced, a read-only file
-// refused, and what another program writes meanwhile (late appends included) built in through
-// build rather than lost; an unchanged content writes nothing. On failure reason says why and
-// whether anything was written (declined when build refused the content it was given).
+// does: in one step, owner, group and permissions kept or nothing written, a symbolic link's target
+// replaced, a read-only file refused, and nothing written while another program writes the file;
+// an unchanged content writes nothing. On failure reason says why, with the system's reason where
+// it gave one, and whether anything was written (declined when build refused the content it was given).
 bool replaceFile(const std::filesystem::path& path, helpfile::HelpFileContents contents,
     const helpfile::AtomicFileWriter::Build& build, const std::string& declined, std::string& reason);
 

@@ -1,9 +1,9 @@
 #include "helpfile/AtomicFileWriter.h"
 
-#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
 namespace helpfile {
@@ -12,18 +12,9 @@ namespace {
 // Leftovers of a crash are at least this old; a save still running in the folder is younger.
 constexpr std::chrono::seconds kStaleAge{60};
 
-// A file that other programs keep changing is left to them after this many builds.
-constexpr int kMaxAttempts = 5;
-
-// Late appends to the old file are carried over to the new one at most this many times, and
-// looked for once more after a pause that a writer caught between opening and writing needs.
-constexpr int kMaxCarryOvers = 8;
-constexpr std::chrono::milliseconds kSettleTime{5};
-
-// A file seen changing is read again after this pause until two reads agree, this many times at
-// most; a writer between its truncation and its last write is caught by it.
-constexpr std::chrono::milliseconds kChangeSettleTime{20};
-constexpr int kSettleRounds = 10;
+// A file written this recently by another program may still be being written (a writer that
+// pauses between its parts): it is left alone, and the save waits for a later, quiet moment.
+constexpr std::chrono::milliseconds kQuietTime{500};
 
 AtomicFileWriter::ReplaceHook& replaceHook()
 {
@@ -37,10 +28,54 @@ void runHook(ReplaceStage stage, const std::filesystem::path& path)
         replaceHook()(stage, path);
 }
 
+// The file our last replacement put in place, as we left it: its recent write time is our own.
+class OwnWrites {
+public:
+    void record(const std::optional<fs::FileIdentity>& written)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_last = written;
+    }
+    bool isOurs(const fs::FileIdentity& file)
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_last && *m_last == file;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::optional<fs::FileIdentity> m_last;
+};
+
+OwnWrites& ownWrites()
+{
+    static OwnWrites writes;
+    return writes;
+}
+
+// Written within the quiet time by someone else; a time far in the future (another machine's
+// clock on a shared folder) says nothing about now.
+bool writtenJustNow(const fs::FileIdentity& file)
+{
+    using namespace std::chrono;
+    const auto now = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+    const auto age = nanoseconds(now - file.modifiedNs);
+    return age > -kQuietTime && age < kQuietTime && !ownWrites().isOurs(file);
+}
+
+// The file we read is still at target, as we read it: same file, same size and time, same bytes.
+bool stillAsRead(const fs::File& original, const fs::FileIdentity& read, std::string_view source,
+    const std::filesystem::path& target)
+{
+    return original.isAt(target) && original.identity() == read && original.holds(source);
+}
+
 ReplaceResult resultOf(fs::PrepareResult prepared)
 {
     switch (prepared) {
     case fs::PrepareResult::NotWritable: return ReplaceResult::NotWritable;
+    case fs::PrepareResult::FolderNotWritable: return ReplaceResult::FolderNotWritable;
+    case fs::PrepareResult::OwnerNotKept: return ReplaceResult::OwnerNotKept;
     case fs::PrepareResult::AttributesNotKept: return ReplaceResult::AttributesNotKept;
     case fs::PrepareResult::Prepared:
     case fs::PrepareResult::Failed: break;
@@ -48,250 +83,91 @@ ReplaceResult resultOf(fs::PrepareResult prepared)
     return ReplaceResult::Failed;
 }
 
-enum class Check {
-    Unchanged, // the file holds what it must
-    Changed, // another program's settled change was taken into the source; build again
-    Moving, // the file kept changing within the settle rounds; nothing can be built from it
-    GaveBack, // the old file went back in place for the program that still writes it
-    Displaced, // another program put its own file in the place of ours
-    Gone,
-    Failed
-};
-
-// Reads a file that was seen changing until two reads a settle time apart agree, so that nothing
-// is built from a writer's half-written content: Changed with the settled bytes, or Moving.
-Check readSettled(const fs::File& file, std::string& bytes)
+// What stands at target when our file did not go in: the other program's file, or nothing.
+ReplaceResult notSwappedIn(const std::filesystem::path& target)
 {
-    if (!file.readAll(bytes))
-        return Check::Failed;
-    for (int round = 0; round < kSettleRounds; ++round) {
-        std::this_thread::sleep_for(kChangeSettleTime);
-        if (file.holds(bytes))
-            return Check::Changed;
-        if (!file.readAll(bytes))
-            return Check::Failed;
-    }
-    return Check::Moving;
+    return fs::File::open(target) ? ReplaceResult::LeftToOthers : ReplaceResult::Gone;
 }
 
-// Takes what another program did to a file that held `had` and now holds `now` into the source:
-// bytes appended to it are appended to the source as well, any other edit becomes the source.
-void absorbChange(std::string& source, std::string_view had, const std::string& now)
+// Puts ours in place of original, provided original stays as read until the swap and until a last
+// look after it; otherwise the other program's file stands and ours goes.
+ReplaceOutcome swapIn(fs::Replacement& ours, const fs::File& original, const fs::FileIdentity& read,
+    std::string_view source, const std::filesystem::path& path, const std::filesystem::path& target)
 {
-    if (now.size() >= had.size() && std::string_view(now).starts_with(had))
-        source.append(now, had.size());
-    else
-        source = now;
+    runHook(ReplaceStage::BeforeComparison, path);
+    if (!stillAsRead(original, read, source, target))
+        return {notSwappedIn(target), {}};
+    runHook(ReplaceStage::BeforeSwap, path);
+    std::error_code error;
+    switch (ours.swapInto(target, original, error)) {
+    case fs::SwapResult::Swapped: break;
+    case fs::SwapResult::Displaced: return {ReplaceResult::LeftToOthers, {}};
+    case fs::SwapResult::Failed:
+        return fs::File::open(target) ? ReplaceOutcome{ReplaceResult::Failed, error}
+                                      : ReplaceOutcome{ReplaceResult::Gone, {}};
+    }
+    runHook(ReplaceStage::AfterSwap, path);
+    // A writer that opened the old file before the swap may have written to it since, or another
+    // program put its file in the place of ours: theirs stands, and what they wrote stays whole.
+    const bool oldFileUntouched = original.identity() == read && original.holds(source);
+    if (oldFileUntouched && ours.file().isAt(target)) {
+        ownWrites().record(ours.file().identity());
+        return {ReplaceResult::Replaced, {}};
+    }
+    if (!ours.undoSwap(target) && !oldFileUntouched)
+        ours.keepAside(); // another program's file stands at target: the written-to old file stays too
+    return {ReplaceResult::LeftToOthers, {}};
 }
 
-// The files that other programs may write while we replace one: the one standing at the path
-// (first the original, which holds the source, later our own last replacement with its bytes) and,
-// after a swap, the one it replaced, which a program that opened it earlier still writes to.
-class Watch {
-public:
-    explicit Watch(fs::File original)
-        : m_original(std::move(original))
-    {
-    }
-
-    bool swapped() const { return m_ours != nullptr; }
-    const fs::File& standing() const { return m_ours ? m_ours->file() : *m_original; }
-    std::string_view standingBytes(const std::string& source) const { return m_ours ? m_oursBytes : source; }
-    // The file our last swap replaced, or nothing before the first swap (or once it is no longer held).
-    const fs::File* replaced() const
-    {
-        if (m_previous)
-            return &m_previous->file();
-        return m_ours && m_original ? &*m_original : nullptr;
-    }
-    std::string_view replacedBytes(const std::string& source) const { return m_previous ? m_previousBytes : source; }
-    fs::Replacement& ours() { return *m_ours; }
-
-    // Another program renamed its own file over the original before our first swap.
-    void watchOriginal(fs::File original) { m_original = std::move(original); }
-    // Ours now stands at the path, the file it replaced beside it.
-    void swappedIn(std::unique_ptr<fs::Replacement> replacement, std::string bytes)
-    {
-        if (m_ours) {
-            m_previous = std::move(m_ours);
-            m_previousBytes = std::move(m_oursBytes);
-            m_original.reset();
-        }
-        m_ours = std::move(replacement);
-        m_oursBytes = std::move(bytes);
-    }
-    // Bytes appended to the replaced file and carried over to ours: both hold them now, and so
-    // does the source, which is what the original must hold.
-    void carriedOver(std::string_view added, std::string& source)
-    {
-        if (m_previous)
-            m_previousBytes.append(added);
-        source.append(added);
-        m_oursBytes.append(added);
-    }
-    // A change of our standing file, or of the one it replaced, becomes what it must hold.
-    void expectStanding(std::string bytes) { m_oursBytes = std::move(bytes); }
-    void expectReplaced(std::string bytes)
-    {
-        if (m_previous)
-            m_previousBytes = std::move(bytes);
-    }
-
-private:
-    std::optional<fs::File> m_original;
-    std::unique_ptr<fs::Replacement> m_previous;
-    std::string m_previousBytes;
-    std::unique_ptr<fs::Replacement> m_ours;
-    std::string m_oursBytes;
-};
-
-// A watched file that no longer holds `had`: its settled content is taken into the source.
-Check takeInChange(const fs::File& file, std::string_view had, std::string& source, std::string& now)
+ReplaceOutcome replaceFrom(const std::filesystem::path& path, const fs::File& original, const std::string& source,
+    const AtomicFileWriter::Build& build, RecentWrite recentWrite)
 {
-    const Check settled = readSettled(file, now);
-    if (settled == Check::Changed)
-        absorbChange(source, had, now);
-    return settled;
-}
-
-// Right before a swap: the standing file must still be at target (an editor may have renamed
-// another file over it) and hold what it held; so must the file that our last swap replaced.
-Check checkBeforeSwap(Watch& watch, std::string& source, const std::filesystem::path& target)
-{
-    if (!watch.standing().isAt(target)) {
-        if (watch.swapped())
-            return Check::Displaced;
-        std::optional<fs::File> other = fs::File::open(target);
-        if (!other)
-            return Check::Gone;
-        const Check settled = readSettled(*other, source);
-        watch.watchOriginal(std::move(*other));
-        return settled;
-    }
-    std::string now;
-    if (const fs::File* replaced = watch.replaced(); replaced && !replaced->holds(watch.replacedBytes(source))) {
-        const std::string had(watch.replacedBytes(source));
-        const Check check = takeInChange(*replaced, had, source, now);
-        if (check == Check::Changed)
-            watch.expectReplaced(now);
-        return check;
-    }
-    if (watch.standing().holds(watch.standingBytes(source)))
-        return Check::Unchanged;
-    const std::string had(watch.standingBytes(source));
-    const Check check = takeInChange(watch.standing(), had, source, now);
-    if (check == Check::Changed && watch.swapped())
-        watch.expectStanding(std::move(now));
-    return check;
-}
-
-// Right after a swap, a program that opened the replaced file before it may still write to it.
-// Appends are carried over to the new file as that program would have made them a moment later
-// (and to what it must hold), or built in, as lateAppends says; any other edit gives the
-// replaced file back to that program where it was kept, or else is built in once it settles.
-Check checkAfterSwap(Watch& watch, std::string& source, const std::filesystem::path& target, LateAppends lateAppends)
-{
-    const fs::File& replaced = *watch.replaced();
-    bool settled = false;
-    for (int round = 0; round < kMaxCarryOvers; ++round) {
-        const std::string_view had = watch.replacedBytes(source);
-        if (replaced.holds(had)) {
-            if (settled)
-                return Check::Unchanged;
-            // A writer that opened the old file right before the swap may be a moment late.
-            std::this_thread::sleep_for(kSettleTime);
-            settled = true;
-            continue;
-        }
-        std::string now;
-        if (!replaced.readAll(now))
-            return Check::Failed;
-        const bool appended = now.size() >= had.size() && std::string_view(now).starts_with(had);
-        if (appended && lateAppends == LateAppends::CarriedOver
-            && watch.ours().appendAt(target, std::string_view(now).substr(had.size()))) {
-            // Carried over, the lines are part of what a later build starts from and of what ours holds.
-            watch.carriedOver(std::string_view(now).substr(had.size()), source);
-            continue;
-        }
-        if (!appended && watch.ours().giveBack(target))
-            return Check::GaveBack;
-        const std::string before(had);
-        const Check check = takeInChange(replaced, before, source, now);
-        if (check == Check::Changed)
-            watch.expectReplaced(std::move(now));
-        return check;
-    }
-    return Check::Unchanged;
-}
-
-// What stands at the path when a replacement ends without another swap.
-ReplaceResult endedAs(const Watch& watch, ReplaceResult beforeAnySwap)
-{
-    return watch.swapped() ? ReplaceResult::ReplacedWithoutLateEdit : beforeAnySwap;
+    const std::optional<std::filesystem::path> target = fs::realFile(path);
+    if (!target)
+        return {ReplaceResult::Gone, {}};
+    fs::removeStaleTemporaryFiles(*target, kStaleAge);
+    const std::optional<fs::FileIdentity> read = original.identity();
+    if (!read)
+        return {ReplaceResult::Failed, {}};
+    std::string bytes;
+    if (!build(source, bytes))
+        return {ReplaceResult::Declined, {}};
+    // No byte would change: the file is left alone (its time, its identity, its hard links).
+    if (bytes == source)
+        return {original.holds(source) ? ReplaceResult::Unchanged : ReplaceResult::LeftToOthers, {}};
+    if (read->size != static_cast<long long>(source.size())
+        || (recentWrite == RecentWrite::MayGoOn && writtenJustNow(*read)))
+        return {ReplaceResult::LeftToOthers, {}};
+    std::unique_ptr<fs::Replacement> replacement;
+    std::error_code error;
+    const fs::PrepareResult prepared = fs::Replacement::prepare(*target, bytes, replacement, error);
+    if (prepared != fs::PrepareResult::Prepared)
+        return {resultOf(prepared), error};
+    return swapIn(*replacement, original, *read, source, path, *target);
 }
 
 } // namespace
 
-ReplaceResult AtomicFileWriter::replace(const std::filesystem::path& path, std::string_view bytes)
+ReplaceOutcome AtomicFileWriter::replace(const std::filesystem::path& path, std::string_view bytes)
 {
     const std::optional<std::filesystem::path> target = fs::realFile(path);
-    if (!target)
-        return ReplaceResult::Gone;
-    fs::removeStaleTemporaryFiles(*target, kStaleAge);
-    if (const std::optional<fs::File> present = fs::File::open(*target); present && present->holds(bytes))
-        return ReplaceResult::Unchanged;
-    std::unique_ptr<fs::Replacement> replacement;
-    const fs::PrepareResult prepared = fs::Replacement::prepare(*target, bytes, replacement);
-    if (prepared != fs::PrepareResult::Prepared)
-        return resultOf(prepared);
-    return replacement->swapInto(*target) ? ReplaceResult::Replaced : ReplaceResult::Failed;
+    const std::optional<fs::File> present = target ? fs::File::open(*target) : std::nullopt;
+    std::string source;
+    if (!present)
+        return {ReplaceResult::Gone, {}};
+    if (!present->readAll(source))
+        return {ReplaceResult::Failed, {}};
+    const auto whatever = [bytes](std::string_view, std::string& replacement) {
+        replacement.assign(bytes);
+        return true;
+    };
+    return replaceFrom(path, *present, source, whatever, RecentWrite::IsFinished);
 }
 
-ReplaceResult AtomicFileWriter::replaceKeepingOtherWrites(const std::filesystem::path& path, fs::File original,
-    std::string source, const Build& build, LateAppends lateAppends)
+ReplaceOutcome AtomicFileWriter::replaceUnlessOthersWrite(const std::filesystem::path& path, fs::File original,
+    std::string source, const Build& build, RecentWrite recentWrite)
 {
-    const std::optional<std::filesystem::path> target = fs::realFile(path);
-    if (!target)
-        return ReplaceResult::Gone;
-    fs::removeStaleTemporaryFiles(*target, kStaleAge);
-    Watch watch(std::move(original));
-    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-        std::string bytes;
-        if (!build(source, bytes))
-            return endedAs(watch, ReplaceResult::Declined);
-        // No byte would change: the file is left alone (its time, its identity, its hard links).
-        if (bytes == watch.standingBytes(source))
-            return watch.swapped() ? ReplaceResult::Replaced : ReplaceResult::Unchanged;
-        std::unique_ptr<fs::Replacement> replacement;
-        const fs::PrepareResult prepared = fs::Replacement::prepare(*target, bytes, replacement);
-        if (prepared != fs::PrepareResult::Prepared)
-            return endedAs(watch, resultOf(prepared));
-        runHook(ReplaceStage::BeforeComparison, path);
-        switch (checkBeforeSwap(watch, source, *target)) {
-        case Check::Unchanged: break;
-        case Check::Changed: continue;
-        case Check::Moving: return endedAs(watch, ReplaceResult::LeftToOthers);
-        case Check::GaveBack:
-        case Check::Displaced: return ReplaceResult::LeftToOthers;
-        case Check::Gone: return endedAs(watch, ReplaceResult::Gone);
-        case Check::Failed: return endedAs(watch, ReplaceResult::Failed);
-        }
-        runHook(ReplaceStage::BeforeSwap, path);
-        if (!replacement->swapInto(*target))
-            return endedAs(watch, ReplaceResult::Failed);
-        watch.swappedIn(std::move(replacement), std::move(bytes));
-        runHook(ReplaceStage::AfterSwap, path);
-        switch (checkAfterSwap(watch, source, *target, lateAppends)) {
-        case Check::Unchanged: return ReplaceResult::Replaced;
-        case Check::Changed: continue;
-        case Check::GaveBack:
-        case Check::Displaced: return ReplaceResult::LeftToOthers;
-        case Check::Moving:
-        case Check::Gone:
-        case Check::Failed: return ReplaceResult::ReplacedWithoutLateEdit;
-        }
-    }
-    return endedAs(watch, ReplaceResult::LeftToOthers);
+    return replaceFrom(path, original, source, build, recentWrite);
 }
 
 void AtomicFileWriter::setReplaceHook(ReplaceHook hook)

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // The file system as the help-file module needs it: read a file together with its identity,
 // write a replacement and swap it in atomically. One implementation per system, chosen by the
@@ -16,6 +17,18 @@ namespace helpfile::fs {
 
 class File;
 class Replacement;
+
+// What tells one file from another (device and index: the inode, or the volume and file id on
+// Windows) and one state of its content from another (size and last write time).
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+    long long size = -1;
+    std::int64_t modifiedNs = 0; // since 1970 by the system's clock
+
+    bool sameFileAs(const FileIdentity& other) const { return device == other.device && index == other.index; }
+    bool operator==(const FileIdentity&) const = default;
+};
 
 // The system's handle of an open file; what it holds is the implementation's own business.
 struct NativeHandle;
@@ -42,6 +55,8 @@ public:
     bool holds(std::string_view expected) const;
     // Whether path names this very file now (not a file renamed or written over it).
     bool isAt(const std::filesystem::path& path) const;
+    // The file's identity and the state of its content now; nothing on error.
+    std::optional<FileIdentity> identity() const;
 
 private:
     friend class Replacement;
@@ -53,53 +68,63 @@ private:
 enum class PrepareResult {
     Prepared, // the new bytes are written and synced, ready to be swapped in
     NotWritable, // the user may not write the file (no owner write bit, no access, read-only file system)
+    FolderNotWritable, // no new file can be made in the file's folder (read-only folder, no access)
+    OwnerNotKept, // the new file cannot have the file's owner and group (saved by another user)
     AttributesNotKept, // the file's ACL or extended attributes could not be given to the new file
     Failed // the replacement could not be made, written or synced
+};
+
+// How a swap ended.
+enum class SwapResult {
+    Swapped, // the new file stands at target; the replaced one, provably the expected file, lies aside
+    Displaced, // another file stood at target at the moment of the swap; the swap was undone, it stands
+    Failed // nothing changed at target
 };
 
 // The new content of a file, written beside it (in its folder, so the swap is one rename) and
 // nameless wherever the system allows: a crash before the swap leaves nothing behind. Where a name
 // is needed it is ".<name>.pallaview-XXXXXX", which removeStaleTemporaryFiles() recognises.
+// What it may remove: a name of ours that provably still names our new file, or the replaced file
+// it set aside, checked by identity at the moment of removal; never any other file or folder.
 class Replacement {
 public:
-    // Writes bytes into a new file beside target (a real file, no link) with target's permission
-    // bits, ACL and extended attributes and, where allowed, its owner and group, and syncs it; the
-    // group bits never widen. On failure nothing is left.
-    static PrepareResult prepare(
-        const std::filesystem::path& target, std::string_view bytes, std::unique_ptr<Replacement>& replacement);
+    // Writes bytes into a new file beside target (a real file, no link) with target's owner, group,
+    // permission bits, ACL and extended attributes, and syncs it. On failure nothing is left and
+    // error holds the system's reason where it gave one.
+    static PrepareResult prepare(const std::filesystem::path& target, std::string_view bytes,
+        std::unique_ptr<Replacement>& replacement, std::error_code& error);
 
     ~Replacement();
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
 
-    // Puts the new file in target's place in one step; false (target untouched) on failure. Where
-    // the system allows, the replaced file keeps a hidden name of ours until this object ends, so
-    // that it can go back (giveBack); a crash leaves it whole under that name.
-    bool swapInto(const std::filesystem::path& target);
-    // Puts the replaced file back in target's place, as a program that still writes to it expects,
-    // and drops the new one; false (nothing changed) when the replaced file was not kept or target
-    // no longer names the new file.
-    bool giveBack(const std::filesystem::path& target);
-    // Appends bytes to the new file after the swap, as another program appending to target would;
-    // false, and nothing written, unless target still names the new file.
-    bool appendAt(const std::filesystem::path& target, std::string_view bytes);
+    // Puts the new file in target's place in one step, the file it replaces aside under a hidden name
+    // of ours, and checks that the file set aside is expected; when it is not (another program put
+    // its own file or a folder there meanwhile), the swap is undone at once.
+    SwapResult swapInto(const std::filesystem::path& target, const File& expected, std::error_code& error);
+    // Puts the file set aside back in target's place and ours aside; false, nothing changed, when
+    // target no longer names ours or nothing was set aside.
+    bool undoSwap(const std::filesystem::path& target);
+    // Leaves the file set aside where it is when this object ends (it holds another program's writes).
+    void keepAside() { m_asidePath.clear(); }
     // The new file, still open for reading after the swap.
     const File& file() const { return m_file; }
 
 private:
     Replacement(File file, std::filesystem::path namedPath);
     File m_file;
-    std::filesystem::path m_namedPath; // empty while the file has no name
-    std::filesystem::path m_replacedPath; // the replaced file's hidden name after the swap, if kept
+    std::filesystem::path m_namedPath; // our new file's name while it is not at target; empty while nameless
+    std::filesystem::path m_asidePath; // the replaced file's hidden name after the swap
+    FileIdentity m_aside; // the replaced file, which only may be removed from m_asidePath
 };
 
 // The file that path finally names (symbolic links followed), or nothing when there is none.
 std::optional<std::filesystem::path> realFile(const std::filesystem::path& path);
 
 // Removes our own temporary files for target, beside it, that a crash left: only a regular file
-// with our marker in its name, owned by us, with no other link, older than age. Never touches any
-// other file (another program's ".help.txt.backup", a leftover that is not provably ours); files
-// of a save still running are younger and stay.
+// with our marker in its name, owned by us, with no other link, older than age, that no save still
+// running holds. Never touches any other file (another program's ".help.txt.backup", a leftover that
+// is not provably ours, the old file that a running save keeps aside).
 void removeStaleTemporaryFiles(const std::filesystem::path& target, std::chrono::seconds age);
 
 // Test seam: makes Replacement use a named temporary file even where nameless ones are possible.

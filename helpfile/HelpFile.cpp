@@ -45,9 +45,7 @@ void applySetting(const Setting& setting, ViewerOperations& viewer)
         if (setting.number)
             viewer.setTextSize(*setting.number);
         break;
-    case u'2':
-        viewer.setTextBold(setting.number && *setting.number != 0.0f);
-        break;
+    case u'2': viewer.setTextBold(setting.number && *setting.number != 0.0f); break;
     case u'4':
         if (setting.number)
             viewer.setWindowLeft(*setting.number);
@@ -56,8 +54,7 @@ void applySetting(const Setting& setting, ViewerOperations& viewer)
         if (setting.number)
             viewer.setWindowTop(*setting.number);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -125,7 +122,10 @@ bool lineEquals(std::string_view raw, std::u16string_view wanted, std::u16string
 // The first line equal to the selected entry, then the body up to the next heading.
 class TopicPass {
 public:
-    explicit TopicPass(std::u16string wanted) : m_wanted(std::move(wanted)) {}
+    explicit TopicPass(std::u16string wanted)
+        : m_wanted(std::move(wanted))
+    {
+    }
 
     bool take(std::string_view lines)
     {
@@ -214,8 +214,7 @@ private:
 
 // Reads file into a fresh pass until one reading finds the file as it was when it began (a few
 // times at most; then the last reading stands), and shows that pass.
-template <typename MakePass>
-void readAndShow(const fs::File& file, ViewerOperations& viewer, const MakePass& makePass)
+template <typename MakePass> void readAndShow(const fs::File& file, ViewerOperations& viewer, const MakePass& makePass)
 {
     for (int attempt = 1;; ++attempt) {
         auto pass = makePass();
@@ -229,39 +228,48 @@ void readAndShow(const fs::File& file, ViewerOperations& viewer, const MakePass&
     }
 }
 
-// The file is replaced without the other programs' writes of the meantime getting lost; one that
-// cannot be written, or that is evidently no code page 932 text, keeps its bytes and the pass ends
-// quietly. The new text is not put into the text box: both callers replace the view at once, and
-// for a large file that copy would have tripled the memory of the save.
+// Why a save wrote nothing, where the file itself does not show it; nothing for the other results.
+const char* unseenReason(ReplaceResult result)
+{
+    switch (result) {
+    case ReplaceResult::OwnerNotKept: return "a new file could not keep its owner and group";
+    case ReplaceResult::AttributesNotKept: return "its ACL or extended attributes cannot be kept on a new file";
+    case ReplaceResult::FolderNotWritable: return "its folder does not allow a new file";
+    case ReplaceResult::Failed: return "it could not be replaced";
+    default: return nullptr;
+    }
+}
+
+// The file is replaced unless another program is writing it, whose version then stands: the
+// position stays in the window for a later, quiet save. One that cannot be written, or that is
+// evidently no code page 932 text, keeps its bytes and the pass ends quietly, but for the reasons
+// that the user cannot see in the file itself. The new text is not put into the text box: both
+// callers replace the view at once, and for a large file that copy would have tripled the memory
+// of the save.
 PassEnd savePosition(HelpFileContents& contents, const std::filesystem::path& file, ViewerOperations& viewer)
 {
     const auto build = [&viewer](std::string_view source, std::string& bytes) {
         return foreignSignOf(source) == ForeignSign::None && buildPositionSave(source, viewer, bytes);
     };
-    const ReplaceResult result = AtomicFileWriter::replaceKeepingOtherWrites(file, std::move(*contents.file),
-                                                                             std::move(contents.bytes), build);
-    // The one save that is refused for a reason the user cannot see in the file itself.
-    if (result == ReplaceResult::AttributesNotKept)
-        std::cerr << "pallaview: " << file.string()
-                  << ": its ACL or extended attributes cannot be kept on a new file; the position is not saved\n";
-    return result == ReplaceResult::Gone ? PassEnd::FileGone : PassEnd::Done;
+    const ReplaceOutcome outcome
+        = AtomicFileWriter::replaceUnlessOthersWrite(file, std::move(*contents.file), std::move(contents.bytes), build);
+    if (const char* why = unseenReason(outcome.result))
+        std::cerr << "pallaview: " << file.string() << ": " << why
+                  << (outcome.error ? " (" + outcome.error.message() + ")" : std::string())
+                  << "; the position is not saved\n";
+    return outcome.result == ReplaceResult::Gone ? PassEnd::FileGone : PassEnd::Done;
 }
 
 // Shows what a pass that only reads finds in the open file.
 void showFile(HelpFileMode mode, const fs::File& file, ViewerOperations& viewer)
 {
     switch (mode) {
-    case HelpFileMode::Contents:
-        readAndShow(file, viewer, [] { return ContentsPass(); });
-        break;
+    case HelpFileMode::Contents: readAndShow(file, viewer, [] { return ContentsPass(); }); break;
     case HelpFileMode::Topic:
         readAndShow(file, viewer, [&viewer] { return TopicPass(viewer.selectedListEntryText()); });
         break;
-    case HelpFileMode::WholeText:
-        readAndShow(file, viewer, [&file] { return WholeTextPass(file.size()); });
-        break;
-    case HelpFileMode::SavePosition:
-        break;
+    case HelpFileMode::WholeText: readAndShow(file, viewer, [&file] { return WholeTextPass(file.size()); }); break;
+    case HelpFileMode::SavePosition: break;
     }
 }
 

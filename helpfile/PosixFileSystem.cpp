@@ -9,9 +9,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace helpfile::fs {
@@ -72,16 +74,17 @@ bool userMayWrite(const std::filesystem::path& target, const struct stat& status
     return (status.st_mode & S_IWUSR) != 0 && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-// A saver who is not the owner cannot keep the owner, but a member of the file's group keeps the
-// group, so that the other members may still write the file.
-bool copyOwner(int descriptor, const struct stat& status)
+// The new file takes the old one's owner and group, or there is no new file: a saver who is not
+// the owner would otherwise take the file over, and the owner could lose her own access to it.
+bool keepOwner(int descriptor, const struct stat& status)
 {
-    if (::fchown(descriptor, status.st_uid, status.st_gid) == 0)
-        return true;
-    if (errno != EPERM)
+    struct stat made { };
+    if (::fstat(descriptor, &made) != 0)
         return false;
-    [[maybe_unused]] const int kept = ::fchown(descriptor, static_cast<uid_t>(-1), status.st_gid);
-    return true;
+    if (made.st_uid == status.st_uid && made.st_gid == status.st_gid)
+        return true;
+    const uid_t owner = made.st_uid == status.st_uid ? static_cast<uid_t>(-1) : status.st_uid;
+    return ::fchown(descriptor, owner, status.st_gid) == 0;
 }
 
 // The names of a file's extended attributes, NUL-separated; empty when the file system holds none.
@@ -214,6 +217,41 @@ bool isOurLeftover(const struct stat& status, time_t before)
     return S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_nlink == 1 && status.st_mtime < before;
 }
 
+FileIdentity identityOf(const struct stat& status)
+{
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+        static_cast<long long>(status.st_size),
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+// The identity of what path names itself (a link is not followed); nothing when there is nothing.
+std::optional<FileIdentity> identityAt(const std::filesystem::path& path)
+{
+    struct stat status { };
+    if (::lstat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return identityOf(status);
+}
+
+// Removes path only when it names the file expected; the look and the removal are one system call
+// apart, as close as POSIX allows.
+void removeIfItIs(const std::filesystem::path& path, const FileIdentity& expected)
+{
+    const std::optional<FileIdentity> there = identityAt(path);
+    if (there && there->sameFileAs(expected))
+        ::unlink(path.c_str());
+}
+
+std::error_code lastError()
+{
+    return std::error_code(errno, std::generic_category());
+}
+
+bool cannotWriteFolder(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
 } // namespace
 
 long long shared::readAt(const NativeHandle& handle, char* into, size_t size, std::uint64_t offset)
@@ -255,6 +293,14 @@ bool File::isAt(const std::filesystem::path& path) const
         && there.st_ino == here.st_ino;
 }
 
+std::optional<FileIdentity> File::identity() const
+{
+    struct stat status { };
+    if (::fstat(m_handle->descriptor, &status) != 0)
+        return std::nullopt;
+    return identityOf(status);
+}
+
 // ---- Replacement ----
 
 Replacement::Replacement(File file, std::filesystem::path namedPath)
@@ -265,78 +311,99 @@ Replacement::Replacement(File file, std::filesystem::path namedPath)
 
 Replacement::~Replacement()
 {
-    if (!m_namedPath.empty())
-        ::unlink(m_namedPath.c_str());
-    if (!m_replacedPath.empty())
-        ::unlink(m_replacedPath.c_str());
+    if (const std::optional<FileIdentity> ours = m_file.identity(); ours && !m_namedPath.empty())
+        removeIfItIs(m_namedPath, *ours);
+    if (!m_asidePath.empty())
+        removeIfItIs(m_asidePath, m_aside);
 }
 
-PrepareResult Replacement::prepare(
-    const std::filesystem::path& target, std::string_view bytes, std::unique_ptr<Replacement>& replacement)
+PrepareResult Replacement::prepare(const std::filesystem::path& target, std::string_view bytes,
+    std::unique_ptr<Replacement>& replacement, std::error_code& error)
 {
     struct stat status { };
-    if (::stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (::stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        error = lastError();
         return PrepareResult::Failed;
+    }
     if (!userMayWrite(target, status))
         return PrepareResult::NotWritable;
     std::filesystem::path namedPath;
     int descriptor = openNameless(target.parent_path());
     if (descriptor < 0)
         descriptor = openNamed(target, namedPath);
-    if (descriptor < 0)
-        return PrepareResult::Failed;
+    if (descriptor < 0) {
+        error = lastError();
+        return cannotWriteFolder(errno) ? PrepareResult::FolderNotWritable : PrepareResult::Failed;
+    }
     // From here the object owns the descriptor and, for a named file, removes it on failure.
     std::unique_ptr<Replacement> made(
         new Replacement(File(std::make_unique<NativeHandle>(descriptor)), std::move(namedPath)));
     // Owner first: changing it may clear set-user-ID bits that the mode then restores. The mode
     // last, so that the group bits end as the old file's, which are its ACL's mask where it has one.
-    if (!copyOwner(descriptor, status))
-        return PrepareResult::Failed;
-    if (!copyExtendedAttributes(target, descriptor))
+    if (!keepOwner(descriptor, status)) {
+        error = lastError();
+        return PrepareResult::OwnerNotKept;
+    }
+    if (!copyExtendedAttributes(target, descriptor)) {
+        error = lastError();
         return PrepareResult::AttributesNotKept;
-    if (::fchmod(descriptor, status.st_mode & 07777) != 0 || !writeAll(descriptor, bytes) || ::fsync(descriptor) != 0)
+    }
+    if (::fchmod(descriptor, status.st_mode & 07777) != 0 || !writeAll(descriptor, bytes) || ::fsync(descriptor) != 0) {
+        error = lastError();
         return PrepareResult::Failed;
+    }
     replacement = std::move(made);
     return PrepareResult::Prepared;
 }
 
-bool Replacement::swapInto(const std::filesystem::path& target)
+SwapResult Replacement::swapInto(const std::filesystem::path& target, const File& expected, std::error_code& error)
 {
-    if (m_namedPath.empty() && !linkNameless(m_file.m_handle->descriptor, target, m_namedPath))
-        return false;
-    // Exchanged, the replaced file takes our hidden name instead of losing its last one. A file
-    // system that cannot exchange gets a plain rename; one that is gone is not created again.
-    if (::renameat2(AT_FDCWD, m_namedPath.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-        m_replacedPath = std::move(m_namedPath);
-        m_namedPath.clear();
-        return true;
+    const std::optional<FileIdentity> replaced = expected.identity();
+    if (!replaced || (m_namedPath.empty() && !linkNameless(m_file.m_handle->descriptor, target, m_namedPath))) {
+        error = lastError();
+        return SwapResult::Failed;
     }
-    if (errno == ENOENT || ::rename(m_namedPath.c_str(), target.c_str()) != 0)
-        return false;
+    // Held for as long as the expected file lives: another save's sweep leaves a file alone that a
+    // save holds, so the old file set aside under our name is never taken for a crash's leftover.
+    ::flock(expected.m_handle->descriptor, LOCK_SH | LOCK_NB);
+    // Exchanged, the replaced file takes our hidden name instead of losing its last one.
+    if (::renameat2(AT_FDCWD, m_namedPath.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        m_asidePath = std::exchange(m_namedPath, {});
+        m_aside = *replaced;
+        const std::optional<FileIdentity> aside = identityAt(m_asidePath);
+        if (aside && aside->sameFileAs(*replaced))
+            return SwapResult::Swapped;
+        // Another program renamed its own file (or a folder) over the expected one a moment ago.
+        if (undoSwap(target))
+            return SwapResult::Displaced;
+        error = lastError();
+        return SwapResult::Failed;
+    }
+    // A file system that cannot exchange gets a plain rename, looked at right before it; a file
+    // that is gone is not created again.
+    error = lastError();
+    if (error.value() != EINVAL && error.value() != ENOSYS && error.value() != EOPNOTSUPP)
+        return SwapResult::Failed;
+    if (!expected.isAt(target))
+        return SwapResult::Displaced;
+    if (::rename(m_namedPath.c_str(), target.c_str()) != 0) {
+        error = lastError();
+        return SwapResult::Failed;
+    }
     // The folder is not synced after the rename: should the system crash before it reaches the
     // disk, the old file with the previous position is still whole, which costs only that position.
     m_namedPath.clear();
-    return true;
+    return SwapResult::Swapped;
 }
 
-bool Replacement::giveBack(const std::filesystem::path& target)
+bool Replacement::undoSwap(const std::filesystem::path& target)
 {
-    if (m_replacedPath.empty() || !m_file.isAt(target)
-        || ::renameat2(AT_FDCWD, m_replacedPath.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
+    if (m_asidePath.empty() || !m_file.isAt(target)
+        || ::renameat2(AT_FDCWD, m_asidePath.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
         return false;
     // Ours now has the hidden name, which the destructor removes.
+    m_namedPath = std::exchange(m_asidePath, {});
     return true;
-}
-
-bool Replacement::appendAt(const std::filesystem::path& target, std::string_view bytes)
-{
-    // O_APPEND: every write lands at the end, wherever other programs' appends have moved it.
-    NativeHandle appender(::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK));
-    struct stat there { };
-    struct stat ours { };
-    return appender.descriptor >= 0 && ::fstat(appender.descriptor, &there) == 0
-        && ::fstat(m_file.m_handle->descriptor, &ours) == 0 && there.st_dev == ours.st_dev
-        && there.st_ino == ours.st_ino && writeAll(appender.descriptor, bytes);
 }
 
 // ---- Folder ----
@@ -360,10 +427,13 @@ void removeStaleTemporaryFiles(const std::filesystem::path& target, std::chrono:
     while (const dirent* entry = ::readdir(directory)) {
         if (!shared::isOurTemporaryName(entry->d_name, prefix))
             continue;
+        NativeHandle leftover(
+            ::openat(::dirfd(directory), entry->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
         struct stat status { };
-        if (::fstatat(::dirfd(directory), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
-            && isOurLeftover(status, before))
-            ::unlinkat(::dirfd(directory), entry->d_name, 0);
+        // A file that a running save holds (the old file it keeps aside) cannot be locked here.
+        if (leftover.descriptor >= 0 && ::fstat(leftover.descriptor, &status) == 0 && isOurLeftover(status, before)
+            && ::flock(leftover.descriptor, LOCK_EX | LOCK_NB) == 0)
+            removeIfItIs(target.parent_path() / entry->d_name, identityOf(status));
     }
     ::closedir(directory);
 }

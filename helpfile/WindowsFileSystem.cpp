@@ -12,7 +12,10 @@
 namespace helpfile::fs {
 
 struct NativeHandle {
-    explicit NativeHandle(HANDLE handle) : handle(handle) {}
+    explicit NativeHandle(HANDLE handle)
+        : handle(handle)
+    {
+    }
     ~NativeHandle()
     {
         if (handle != INVALID_HANDLE_VALUE)
@@ -84,14 +87,47 @@ bool identityOf(HANDLE handle, BY_HANDLE_FILE_INFORMATION& information)
 
 bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
 {
-    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-           a.nFileIndexLow == b.nFileIndexLow;
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh
+        && a.nFileIndexLow == b.nFileIndexLow;
+}
+
+FileIdentity identityFrom(const BY_HANDLE_FILE_INFORMATION& information)
+{
+    // FILETIME counts 100 ns from 1601; the identity counts nanoseconds from 1970.
+    constexpr std::int64_t k1601To1970 = 116444736000000000LL;
+    const std::int64_t ticks = (static_cast<std::int64_t>(information.ftLastWriteTime.dwHighDateTime) << 32)
+        | information.ftLastWriteTime.dwLowDateTime;
+    return FileIdentity{information.dwVolumeSerialNumber,
+        (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
+        static_cast<long long>(
+            (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow),
+        (ticks - k1601To1970) * 100};
+}
+
+// Removes path only when it names the file expected: the look and the removal go through one
+// handle, so no other file can take the name in between.
+void removeIfItIs(const std::filesystem::path& path, const FileIdentity& expected)
+{
+    NativeHandle file(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (file.handle == INVALID_HANDLE_VALUE || !identityOf(file.handle, information)
+        || !identityFrom(information).sameFileAs(expected))
+        return;
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    SetFileInformationByHandle(file.handle, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+std::error_code lastError()
+{
+    return std::error_code(static_cast<int>(GetLastError()), std::system_category());
 }
 
 bool isRegular(DWORD attributes)
 {
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-           (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0
+        && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
 }
 
 // The user may write the file when it has no read-only attribute and opening it for writing is
@@ -107,13 +143,13 @@ bool userMayWrite(const std::filesystem::path& target, DWORD attributes)
 // A new file of our name pattern beside target, with target's attributes, open for writing.
 HANDLE createTemporary(const std::filesystem::path& target, DWORD attributes, std::filesystem::path& namedPath)
 {
-    const DWORD kept = attributes & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    const DWORD kept = attributes
+        & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::filesystem::path name =
-            target.parent_path() / utf8Path(shared::temporaryPrefix(utf8Name(target)) + shared::randomSuffix());
+        const std::filesystem::path name
+            = target.parent_path() / utf8Path(shared::temporaryPrefix(utf8Name(target)) + shared::randomSuffix());
         const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
-                                          kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
+            kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             namedPath = name;
             return handle;
@@ -139,7 +175,10 @@ long long shared::sizeOf(const NativeHandle& handle)
 
 // ---- File ----
 
-File::File(std::unique_ptr<NativeHandle> handle) : m_handle(std::move(handle)) {}
+File::File(std::unique_ptr<NativeHandle> handle)
+    : m_handle(std::move(handle))
+{
+}
 File::File(File&&) noexcept = default;
 File& File::operator=(File&&) noexcept = default;
 File::~File() = default;
@@ -160,41 +199,60 @@ bool File::isAt(const std::filesystem::path& path) const
     NativeHandle there(openExisting(path, FILE_READ_ATTRIBUTES));
     BY_HANDLE_FILE_INFORMATION thereInformation{};
     BY_HANDLE_FILE_INFORMATION hereInformation{};
-    return there.handle != INVALID_HANDLE_VALUE && identityOf(there.handle, thereInformation) &&
-           identityOf(m_handle->handle, hereInformation) && sameFile(thereInformation, hereInformation);
+    return there.handle != INVALID_HANDLE_VALUE && identityOf(there.handle, thereInformation)
+        && identityOf(m_handle->handle, hereInformation) && sameFile(thereInformation, hereInformation);
+}
+
+std::optional<FileIdentity> File::identity() const
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!identityOf(m_handle->handle, information))
+        return std::nullopt;
+    return identityFrom(information);
 }
 
 // ---- Replacement ----
 
 Replacement::Replacement(File file, std::filesystem::path namedPath)
-    : m_file(std::move(file)), m_namedPath(std::move(namedPath))
+    : m_file(std::move(file))
+    , m_namedPath(std::move(namedPath))
 {
 }
 
 Replacement::~Replacement()
 {
-    if (!m_namedPath.empty())
-        DeleteFileW(m_namedPath.c_str());
-    if (!m_replacedPath.empty())
-        DeleteFileW(m_replacedPath.c_str());
+    if (const std::optional<FileIdentity> ours = m_file.identity(); ours && !m_namedPath.empty())
+        removeIfItIs(m_namedPath, *ours);
+    else if (!m_namedPath.empty() && m_file.m_handle->handle == INVALID_HANDLE_VALUE)
+        DeleteFileW(m_namedPath.c_str()); // ours, which could not be opened again after a failed swap
+    if (!m_asidePath.empty())
+        removeIfItIs(m_asidePath, m_aside);
 }
 
 PrepareResult Replacement::prepare(const std::filesystem::path& target, std::string_view bytes,
-                                   std::unique_ptr<Replacement>& replacement)
+    std::unique_ptr<Replacement>& replacement, std::error_code& error)
 {
     const DWORD attributes = GetFileAttributesW(target.c_str());
-    if (!isRegular(attributes))
+    if (!isRegular(attributes)) {
+        error = lastError();
         return PrepareResult::Failed;
+    }
     if (!userMayWrite(target, attributes))
         return PrepareResult::NotWritable;
     std::filesystem::path namedPath;
     const HANDLE handle = createTemporary(target, attributes, namedPath);
-    if (handle == INVALID_HANDLE_VALUE)
-        return PrepareResult::Failed;
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = lastError();
+        return GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_WRITE_PROTECT
+            ? PrepareResult::FolderNotWritable
+            : PrepareResult::Failed;
+    }
     // From here the object owns the handle and removes the file on failure.
     std::unique_ptr<Replacement> made(new Replacement(File(std::make_unique<NativeHandle>(handle)), namedPath));
-    if (!writeAll(handle, bytes) || !FlushFileBuffers(handle))
+    if (!writeAll(handle, bytes) || !FlushFileBuffers(handle)) {
+        error = lastError();
         return PrepareResult::Failed;
+    }
     replacement = std::move(made);
     return PrepareResult::Prepared;
 }
@@ -240,43 +298,49 @@ bool replaceKeepingBackup(const std::filesystem::path& target, const std::filesy
 
 // ReplaceFileW refuses a new file that is still open, so the handle is closed for the swap and the
 // file that then stands at target is opened again: ours, unless another program swapped its own in
-// at that very moment, which the caller's comparison then finds. ReplaceFileW keeps the old file's
+// at that very moment, which the look after the swap finds. ReplaceFileW keeps the old file's
 // attributes, security and creation time.
-bool Replacement::swapInto(const std::filesystem::path& target)
+SwapResult Replacement::swapInto(const std::filesystem::path& target, const File& expected, std::error_code& error)
 {
+    const std::optional<FileIdentity> replaced = expected.identity();
+    if (!replaced || !expected.isAt(target))
+        return replaced ? SwapResult::Displaced : SwapResult::Failed;
     NativeHandle& held = *m_file.m_handle;
     CloseHandle(held.handle);
     held.handle = INVALID_HANDLE_VALUE;
-    const std::filesystem::path backup =
-        target.parent_path() / utf8Path(shared::temporaryPrefix(utf8Name(target)) + shared::randomSuffix());
+    const std::filesystem::path backup
+        = target.parent_path() / utf8Path(shared::temporaryPrefix(utf8Name(target)) + shared::randomSuffix());
     bool backupKept = false;
     const bool swapped = replaceKeepingBackup(target, m_namedPath, backup, backupKept);
-    if (swapped) {
-        m_namedPath.clear();
-        if (backupKept)
-            m_replacedPath = backup;
-    }
+    if (!swapped)
+        error = lastError();
     held.handle = openExisting(swapped ? target : m_namedPath, GENERIC_READ);
-    return swapped;
+    if (!swapped)
+        return SwapResult::Failed;
+    m_namedPath.clear();
+    if (!backupKept)
+        return SwapResult::Swapped;
+    m_asidePath = backup;
+    m_aside = *replaced;
+    NativeHandle aside(openExisting(backup, FILE_READ_ATTRIBUTES));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (aside.handle != INVALID_HANDLE_VALUE && identityOf(aside.handle, information)
+        && identityFrom(information).sameFileAs(*replaced))
+        return SwapResult::Swapped;
+    // Another program put its own file there a moment ago: it goes back in place at once.
+    CloseHandle(aside.handle);
+    aside.handle = INVALID_HANDLE_VALUE;
+    return undoSwap(target) ? SwapResult::Displaced : SwapResult::Failed;
 }
 
-bool Replacement::giveBack(const std::filesystem::path& target)
+bool Replacement::undoSwap(const std::filesystem::path& target)
 {
-    if (m_replacedPath.empty() || !m_file.isAt(target)
-        || !MoveFileExW(m_replacedPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (m_asidePath.empty() || !m_file.isAt(target)
+        || !MoveFileExW(m_asidePath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return false;
-    m_replacedPath.clear();
+    // Ours lost its name to the file put back; nothing of ours is left to remove.
+    m_asidePath.clear();
     return true;
-}
-
-bool Replacement::appendAt(const std::filesystem::path& target, std::string_view bytes)
-{
-    // Append access alone: every write lands at the end, wherever other programs' appends have moved it.
-    NativeHandle appender(openExisting(target, FILE_APPEND_DATA | SYNCHRONIZE));
-    BY_HANDLE_FILE_INFORMATION there{};
-    BY_HANDLE_FILE_INFORMATION ours{};
-    return appender.handle != INVALID_HANDLE_VALUE && identityOf(appender.handle, there) &&
-           identityOf(m_file.m_handle->handle, ours) && sameFile(there, ours) && writeAll(appender.handle, bytes);
 }
 
 // ---- Folder ----
@@ -288,8 +352,8 @@ std::optional<std::filesystem::path> realFile(const std::filesystem::path& path)
         return std::nullopt;
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetFinalPathNameByHandleW(file.handle, name.data(), static_cast<DWORD>(name.size()),
-                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        const DWORD length = GetFinalPathNameByHandleW(
+            file.handle, name.data(), static_cast<DWORD>(name.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (length == 0)
             return std::nullopt;
         if (length < name.size()) {
@@ -321,8 +385,8 @@ void removeStaleTemporaryFiles(const std::filesystem::path& target, std::chrono:
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), error)) {
         // The owner is not compared here: our marker in the name and the single link decide.
-        if (shared::isOurTemporaryName(utf8Name(entry.path()), prefix) && entry.is_regular_file(error) &&
-            !entry.is_symlink(error) && linkCountOf(entry.path()) == 1 && entry.last_write_time(error) < before)
+        if (shared::isOurTemporaryName(utf8Name(entry.path()), prefix) && entry.is_regular_file(error)
+            && !entry.is_symlink(error) && linkCountOf(entry.path()) == 1 && entry.last_write_time(error) < before)
             DeleteFileW(entry.path().c_str());
     }
 }

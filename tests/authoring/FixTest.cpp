@@ -9,8 +9,8 @@
 
 #include <fstream>
 #include <string>
-#include <utility>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -79,9 +79,9 @@ TEST_F(FixCommand, RepairsInPlaceKeepsPermissionsAndChecksAfterwards)
     EXPECT_EQ(m_dir.names(), std::vector<std::string>{"help.txt"});
 }
 
-// Another program rewrites the file between fix's first build and its swap: what stands is that
-// program's text repaired, and the check that fix prints is the check of it, not of the first build.
-TEST_F(FixCommand, AnEditMeanwhileIsRepairedAndItIsWhatTheCheckDescribes)
+// Another program rewrites the file between fix's read and its swap: that program's text stands
+// exactly as it wrote it, and fix says that it wrote nothing.
+TEST_F(FixCommand, AnEditMeanwhileStandsAsWrittenAndFixSaysSo)
 {
     writeBytes(m_dir.helpFile(), fixture("lf-only.txt"));
     const std::string edited = CP932_BLACK_CIRCLE "G\n" CP932_BLACK_SQUARE "Empty\n" CP932_BLACK_SQUARE "T\ntext\n";
@@ -92,10 +92,9 @@ TEST_F(FixCommand, AnEditMeanwhileIsRepairedAndItIsWhatTheCheckDescribes)
     });
     const RunResult result = fix();
     helpfile::AtomicFileWriter::setReplaceHook({});
-    const std::string file = m_dir.helpFile().string();
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(readBytes(m_dir.helpFile()), repairLineEnds(edited).bytes);
-    EXPECT_NE(result.out.find("the topic \"■Empty\" has no text [empty-topic]"), std::string::npos) << result.out;
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("another program is writing it; not written"), std::string::npos) << result.err;
+    EXPECT_EQ(readBytes(m_dir.helpFile()), edited);
 }
 
 TEST_F(FixCommand, ExitsWithTheCheckOfTheRepairedFile)

@@ -1,5 +1,5 @@
-// The author's in-place writes against other programs: bytes appended to the file during the
-// swap go through the same transform as the rest, and what the output says is what the file holds.
+// The author's in-place writes against other programs: a file that another program writes during
+// the swap stands as that program wrote it, and the command says so instead of claiming a write.
 // The save decides like the viewer whether a file is UTF-8.
 #include "AuthorTestSupport.h"
 #include "KeepingViewer.h"
@@ -52,7 +52,7 @@ private:
     bool m_done = false;
 };
 
-TEST(InPlaceWrite, LateAppendGoesThroughTheTransform)
+TEST(InPlaceWrite, ALateAppendStandsAsWrittenAndNothingIsClaimed)
 {
     const std::string utf8Draft = "\xE2\x97\x8F"
                                   "Title\n\xE2\x96\xA0"
@@ -65,11 +65,9 @@ TEST(InPlaceWrite, LateAppendGoesThroughTheTransform)
         std::string original;
         std::string late;
         std::vector<std::string> args;
-        std::string expected;
     } rows[] = {
-        {"convert --from utf-8 --in-place", utf8Draft, utf8Late, {"convert", "--from", "utf-8", "--in-place"},
-            authoring::convertFromUtf8(utf8Draft + utf8Late).bytes.value()},
-        {"fix", lfDraft, lfLate, {"fix"}, authoring::repairLineEnds(lfDraft + lfLate).bytes},
+        {"convert --from utf-8 --in-place", utf8Draft, utf8Late, {"convert", "--from", "utf-8", "--in-place"}},
+        {"fix", lfDraft, lfLate, {"fix"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -85,13 +83,10 @@ TEST(InPlaceWrite, LateAppendGoesThroughTheTransform)
             appended = writer.appended();
         }
         ASSERT_TRUE(appended);
-        EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(readBytes(dir.helpFile()), row.expected) << "no raw UTF-8 and no bare LF carried over";
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find("another program is writing it; not written"), std::string::npos) << result.err;
+        EXPECT_EQ(readBytes(dir.helpFile()), row.original + row.late) << "the other program's bytes, exactly";
         EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
-        if (row.args.front() == "fix") {
-            EXPECT_NE(result.out.find(": changed 5 LF line end(s) to CR LF\n"), std::string::npos)
-                << "the report counts what the file now holds: " << result.out;
-        }
     }
 }
 

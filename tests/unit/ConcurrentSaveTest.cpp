@@ -44,14 +44,6 @@ public:
     ScopedReplaceHook& operator=(const ScopedReplaceHook&) = delete;
 };
 
-void appendBytes(const std::filesystem::path& file, const std::string& bytes)
-{
-    const int descriptor = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    ASSERT_GE(descriptor, 0);
-    ASSERT_EQ(::write(descriptor, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    ::close(descriptor);
-}
-
 void editInPlace(const std::filesystem::path& file, const std::string& bytes)
 {
     writeBytes(file, bytes);
@@ -73,35 +65,46 @@ void editByRename(const std::filesystem::path& file, const std::string& bytes)
     std::filesystem::rename(other, file);
 }
 
+void deleteAndCreate(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::filesystem::remove(file);
+    writeBytes(file, bytes);
+}
+
+// Another program removes the file and makes a folder of that name.
+void folderInItsPlace(const std::filesystem::path& file, const std::string&)
+{
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+}
+
 struct ConcurrentEditRow {
     const char* name;
     ReplaceStage stage;
     void (*edit)(const std::filesystem::path& file, const std::string& bytes);
     std::string edited;
-    std::string saved;
-    int builds = 2; // the edit is seen and the file built again with it
 };
 
-TEST(ConcurrentSave, EditOfTheMeantimeSurvives)
+// Whenever another program writes between our read and our swap, its file stands exactly as it
+// wrote it: nothing of ours is in it, no file of its is removed, nothing of ours is left beside it.
+TEST(ConcurrentSave, AnEditOfTheMeantimeStandsAsWritten)
 {
     const std::string original = fixture("sample-no-position.txt");
     std::string sameSize = original;
     sameSize.replace(sameSize.find("Pick"), 4, "Take");
     const std::string more = original + "more\r\n";
     const ConcurrentEditRow rows[] = {
-        {"grown in place", ReplaceStage::BeforeComparison, editInPlace, more, more + ADDED_10_20},
-        {"shrunk in place", ReplaceStage::BeforeComparison, editInPlace, original.substr(0, 40),
-            original.substr(0, 40) + "\r\n" ADDED_10_20},
-        {"same size within one clock tick", ReplaceStage::BeforeComparison, editWithinOneTick, sameSize,
-            sameSize + ADDED_10_20},
-        {"same size by rename", ReplaceStage::BeforeComparison, editByRename, sameSize, sameSize + ADDED_10_20},
+        {"grown in place", ReplaceStage::BeforeComparison, editInPlace, more},
+        {"shrunk in place", ReplaceStage::BeforeComparison, editInPlace, original.substr(0, 40)},
+        {"same size within one clock tick", ReplaceStage::BeforeComparison, editWithinOneTick, sameSize},
+        {"same size by rename", ReplaceStage::BeforeComparison, editByRename, sameSize},
         {"position line added by rename", ReplaceStage::BeforeComparison, editByRename,
-            original + CP932_DIAMOND "4- 5\r\n", original + ADDED_10_20},
-        // Appended to the old file too late for a comparison: carried over to the end of the new one.
-        {"appended between comparison and swap", ReplaceStage::BeforeSwap, editInPlace, more,
-            original + ADDED_10_20 "more\r\n", 1},
-        // Rewritten too late for a comparison: the writer may not be done, so its file goes back in place.
-        {"same size between comparison and swap", ReplaceStage::BeforeSwap, editWithinOneTick, sameSize, sameSize, 1},
+            original + CP932_DIAMOND "4- 5\r\n"},
+        {"renamed over between comparison and swap", ReplaceStage::BeforeSwap, editByRename, sameSize},
+        {"deleted and made again between comparison and swap", ReplaceStage::BeforeSwap, deleteAndCreate, more},
+        {"appended between comparison and swap", ReplaceStage::BeforeSwap, editInPlace, more},
+        {"same size between comparison and swap", ReplaceStage::BeforeSwap, editWithinOneTick, sameSize},
+        {"renamed over right after the swap", ReplaceStage::AfterSwap, editByRename, sameSize},
     };
     for (const ConcurrentEditRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -113,51 +116,133 @@ TEST(ConcurrentSave, EditOfTheMeantimeSurvives)
                 row.edit(file, row.edited);
         });
         save(dir.path());
-        EXPECT_EQ(edits, row.builds);
+        EXPECT_EQ(edits, 1);
         EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
-        EXPECT_EQ(readBytes(dir.helpFile()), row.saved);
+        EXPECT_EQ(readBytes(dir.helpFile()), row.edited);
     }
 }
 
-// A writer that opened the file before the swap writes into the old file; one that opens it
-// afterwards writes into ours. Both appends end up in the saved file.
-TEST(ConcurrentSave, AppendsToTheOldAndTheNewFileBothSurvive)
+// An editor that puts a folder where help.txt was, right before our swap: the exchange would give
+// the folder our hidden name; it goes back at once, and our file goes.
+TEST(ConcurrentSave, AFolderPutInItsPlaceStaysThere)
 {
-    TempDir dir;
-    const std::string original = fixture("sample-no-position.txt");
-    writeBytes(dir.helpFile(), original);
-    int oldFile = -1;
-    ScopedReplaceHook hook([&](ReplaceStage stage, const std::filesystem::path& file) {
-        if (stage == ReplaceStage::BeforeSwap && oldFile == -1)
-            oldFile = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        if (stage == ReplaceStage::AfterSwap && oldFile >= 0) {
-            ASSERT_EQ(::write(oldFile, "late\r\n", 6), 6);
-            ::close(oldFile);
-            oldFile = -2;
-            appendBytes(file, "new\r\n");
-        }
-    });
-    save(dir.path());
-    EXPECT_EQ(oldFile, -2) << "the writer wrote";
-    EXPECT_EQ(readBytes(dir.helpFile()), original + ADDED_10_20 "new\r\nlate\r\n");
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
+    for (const ReplaceStage stage : {ReplaceStage::BeforeComparison, ReplaceStage::BeforeSwap}) {
+        SCOPED_TRACE(stage == ReplaceStage::BeforeSwap ? "between comparison and swap" : "before the comparison");
+        TempDir dir;
+        writeBytes(dir.helpFile(), fixture("sample-no-position.txt"));
+        writeBytes(dir.path() / "kept.txt", "the folder's content");
+        bool done = false;
+        ScopedReplaceHook hook([&](ReplaceStage at, const std::filesystem::path& file) {
+            if (at == stage && !std::exchange(done, true)) {
+                folderInItsPlace(file, {});
+                std::filesystem::rename(dir.path() / "kept.txt", file / "kept.txt");
+            }
+        });
+        save(dir.path());
+        EXPECT_TRUE(done);
+        EXPECT_TRUE(std::filesystem::is_directory(dir.helpFile()));
+        EXPECT_EQ(readBytes(dir.helpFile() / "kept.txt"), "the folder's content");
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
+    }
 }
 
-TEST(ConcurrentSave, FileThatKeepsChangingIsLeftToTheOtherProgram)
+// A writer that keeps writing at every moment of the save: its last version stands.
+TEST(ConcurrentSave, AWriterThatNeverStopsKeepsItsFile)
 {
     TempDir dir;
     writeBytes(dir.helpFile(), fixture("sample.txt"));
     int calls = 0;
     std::string lastEdit;
-    ScopedReplaceHook hook([&](ReplaceStage stage, const std::filesystem::path& file) {
-        if (stage != ReplaceStage::BeforeComparison)
-            return;
+    ScopedReplaceHook hook([&](ReplaceStage, const std::filesystem::path& file) {
         lastEdit = "edit " + std::to_string(++calls) + "\r\n";
         writeBytes(file, lastEdit);
     });
     save(dir.path());
-    EXPECT_GT(calls, 1);
+    EXPECT_GE(calls, 1);
     EXPECT_EQ(readBytes(dir.helpFile()), lastEdit);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
+}
+
+// A file written a moment ago by another program may be half-way through a writer's pause: the
+// save leaves it alone and the position waits. Once the file has been quiet, the save writes; and
+// our own last write is ours, so saving again at once is no pause of another program's.
+TEST(ConcurrentSave, AFileWrittenAMomentAgoWaitsForAQuietSave)
+{
+    TempDir dir;
+    const std::string original = fixture("sample-no-position.txt");
+    writeBytesNow(dir.helpFile(), original);
+    save(dir.path());
+    EXPECT_EQ(readBytes(dir.helpFile()), original) << "written a moment ago: left to its writer";
+
+    writeBytes(dir.helpFile(), original);
+    save(dir.path());
+    EXPECT_EQ(readBytes(dir.helpFile()), original + ADDED_10_20);
+
+    FakeViewer moved;
+    moved.left = 30;
+    moved.top = 40;
+    ProcessHelpFile(HelpFileMode::SavePosition, moved, dir.path());
+    EXPECT_EQ(readBytes(dir.helpFile()), original + CP932_DIAMOND "4- 30\r\n" CP932_DIAMOND "5- 40\r\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
+}
+
+// Two viewers of one file: the second, in a process of its own, sees the first one's swap as
+// another program writing, and leaves the file as the first one wrote it.
+TEST(ConcurrentSave, TwoViewersNeverInterleaveTheirSaves)
+{
+    TempDir dir;
+    const std::string original = fixture("sample-no-position.txt");
+    writeBytes(dir.helpFile(), original);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        char byte = 0;
+        const bool told = ::read(go[0], &byte, 1) == 1;
+        FakeViewer second;
+        second.left = 30;
+        second.top = 40;
+        ProcessHelpFile(HelpFileMode::SavePosition, second, dir.path());
+        ::_exit(told ? 0 : 1);
+    }
+    save(dir.path());
+    ASSERT_EQ(::write(go[1], "x", 1), 1);
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    ::close(go[0]);
+    ::close(go[1]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readBytes(dir.helpFile()), original + ADDED_10_20);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
+}
+
+// Another save's sweep runs right after our swap, while the old file lies aside under our hidden
+// name with its old time: it must not be taken for a crash's leftover, or a late writer's text
+// would have nowhere to go back to.
+TEST(ConcurrentSave, AnotherSavesSweepLeavesTheOldFileSetAside)
+{
+    TempDir dir;
+    const std::string original = fixture("sample-no-position.txt");
+    const std::string writer = "written by another program\r\n" + fixture("sample.txt");
+    writeBytes(dir.helpFile(), original);
+    int oldFile = -1;
+    std::vector<std::string> namesDuringTheSave;
+    {
+        ScopedReplaceHook hook([&](ReplaceStage stage, const std::filesystem::path& file) {
+            if (stage == ReplaceStage::BeforeSwap)
+                oldFile = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+            if (stage != ReplaceStage::AfterSwap)
+                return;
+            helpfile::fs::removeStaleTemporaryFiles(file, std::chrono::seconds(0));
+            namesDuringTheSave = dir.names();
+            ASSERT_EQ(::ftruncate(oldFile, 0), 0);
+            ASSERT_EQ(::pwrite(oldFile, writer.data(), writer.size(), 0), static_cast<ssize_t>(writer.size()));
+        });
+        save(dir.path());
+    }
+    ::close(oldFile);
+    EXPECT_EQ(namesDuringTheSave.size(), 2u) << "the old file stays aside while the save runs";
+    EXPECT_EQ(readBytes(dir.helpFile()), writer);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
 }
 
@@ -239,7 +324,7 @@ TEST(ConcurrentSave, StaleNamedTemporaryFileIsRemovedByTheNextSave)
         ASSERT_EQ(::chown((dir.path() / ".help.txt.pallaview-Other1").c_str(), 65534, 65534), 0);
     else
         std::filesystem::remove(dir.path() / ".help.txt.pallaview-Other1");
-    writeBytes(dir.path() / ".help.txt.pallaview-young1", "a save in progress");
+    writeBytesNow(dir.path() / ".help.txt.pallaview-young1", "a save in progress");
     ageBy(dir.path() / leftover, std::chrono::seconds(120));
 
     save(dir.path());
@@ -261,6 +346,7 @@ namespace {
 // an editor that truncates and then writes, or "iconv ... > help.txt", does.
 struct LateWriterRow {
     const char* name;
+    std::string before; // what help.txt holds when the save reads it
     void (*during)(int oldFile, const std::string& text); // right after our swap
     void (*after)(int oldFile, const std::string& text); // once the save has ended
     std::string expected; // the old text or the writer's complete text, with or without position lines
@@ -299,6 +385,12 @@ void finishSecondHalf(int oldFile, const std::string& text)
     writeAllAt(oldFile, text, text.size() / 2, text.size());
 }
 
+// The second byte of the character whose first byte ended the file when the save read it.
+void finishCharacter(int oldFile, const std::string&)
+{
+    ASSERT_EQ(::write(oldFile, CP932_DIAMOND + 1, 1), 1);
+}
+
 void appendLine(int oldFile, const std::string&)
 {
     ASSERT_EQ(::write(oldFile, "more\r\n", 6), 6);
@@ -310,24 +402,29 @@ void nothing(int, const std::string&)
 
 } // namespace
 
-// Whatever the writer does to the old file after our swap, help.txt ends as the old text or the
-// writer's complete text, each with or without position lines: never a part of either. A file the
-// writer rewrites goes back in place for it, so its later writes land in help.txt.
-TEST(ConcurrentSave, RewriteOfTheOldFileAfterTheSwapNeverLeavesAPart)
+// A writer that opened help.txt before our swap goes on writing to that file afterwards, as an
+// editor that truncates and then writes, or "iconv ... > help.txt" after a pause, does. Whatever
+// it does, its file goes back in place at once, so that its later writes land in help.txt, and
+// help.txt ends exactly as the writer made it: never a part, never our position lines inside.
+TEST(ConcurrentSave, AWriterOfTheOldFileAfterTheSwapKeepsItsFileWhole)
 {
     const std::string original = fixture("sample-no-position.txt");
     const std::string writer = "written by another program\r\n" + fixture("sample.txt");
+    // The writer paused after the first byte of a double-byte character (long enough to look done).
+    const std::string mid = original + CP932_DIAMOND;
+    const std::string firstHalf = mid.substr(0, mid.size() - 1);
     const LateWriterRow rows[] = {
-        {"truncate only", truncateOnly, finishWhole, writer},
-        {"truncate plus partial write", truncateAndWriteHalf, finishSecondHalf, writer},
-        {"full rewrite", rewriteWhole, nothing, writer},
-        {"append", appendLine, nothing, original + ADDED_10_20 "more\r\n"},
+        {"truncate only", original, truncateOnly, finishWhole, writer},
+        {"truncate plus partial write", original, truncateAndWriteHalf, finishSecondHalf, writer},
+        {"full rewrite", original, rewriteWhole, nothing, writer},
+        {"append", original, appendLine, nothing, original + "more\r\n"},
+        {"pausing mid-character across the swap", firstHalf, finishCharacter, nothing, mid},
     };
     for (const bool nameless : {true, false}) {
         for (const LateWriterRow& row : rows) {
             SCOPED_TRACE(std::string(row.name) + (nameless ? ", nameless replacement" : ", named replacement"));
             TempDir dir;
-            writeBytes(dir.helpFile(), original);
+            writeBytes(dir.helpFile(), row.before);
             helpfile::fs::setNamelessReplacementsAllowed(nameless);
             int oldFile = -1;
             {
@@ -349,11 +446,9 @@ TEST(ConcurrentSave, RewriteOfTheOldFileAfterTheSwapNeverLeavesAPart)
     }
 }
 
-// The result of a replacement names the file that stands afterwards, also when the other
-// program's change comes after our last swap.
+// The result of a replacement names the file that stands afterwards.
 TEST(ConcurrentSave, ResultNamesTheFileInPlace)
 {
-    using helpfile::LateAppends;
     using helpfile::ReplaceResult;
     const std::string original = "line\n";
     const auto build = [](std::string_view source, std::string& bytes) {
@@ -362,57 +457,45 @@ TEST(ConcurrentSave, ResultNamesTheFileInPlace)
     };
     struct Row {
         const char* name;
-        LateAppends lateAppends;
-        ReplaceStage stage;
+        ReplaceStage stage; // of the other program's write; AfterSwap writes to the old file
         bool rewrite; // else an append of one line
         ReplaceResult result;
     };
     const Row rows[] = {
-        {"rewritten before every comparison", LateAppends::CarriedOver, ReplaceStage::BeforeComparison, true,
-            ReplaceResult::LeftToOthers},
-        {"old file rewritten after the swap", LateAppends::CarriedOver, ReplaceStage::AfterSwap, true,
-            ReplaceResult::LeftToOthers},
-        {"old file appended to after every swap, built in", LateAppends::BuiltIn, ReplaceStage::AfterSwap, false,
-            ReplaceResult::ReplacedWithoutLateEdit},
+        {"nobody else writes", ReplaceStage::BeforeComparison, false, ReplaceResult::Replaced},
+        {"rewritten before the comparison", ReplaceStage::BeforeComparison, true, ReplaceResult::LeftToOthers},
+        {"old file rewritten after the swap", ReplaceStage::AfterSwap, true, ReplaceResult::LeftToOthers},
+        {"old file appended to after the swap", ReplaceStage::AfterSwap, false, ReplaceResult::LeftToOthers},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TempDir dir;
         writeBytes(dir.helpFile(), original);
-        int edits = 0;
         int oldFile = -1;
         std::string lastEdit;
+        const bool writes = row.result != ReplaceResult::Replaced;
         ScopedReplaceHook hook([&](ReplaceStage stage, const std::filesystem::path& file) {
-            if (stage == ReplaceStage::BeforeSwap && row.stage == ReplaceStage::AfterSwap) {
-                if (oldFile >= 0)
-                    ::close(oldFile);
+            if (stage == ReplaceStage::BeforeSwap)
                 oldFile = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-            }
-            if (stage != row.stage)
+            if (stage != row.stage || !writes)
                 return;
-            lastEdit = "edit " + std::to_string(++edits) + "\n";
+            lastEdit = row.rewrite ? "edit\n" : original + "edit\n";
             if (row.stage == ReplaceStage::BeforeComparison)
                 writeBytes(file, lastEdit);
             else if (row.rewrite)
                 ASSERT_EQ(::ftruncate(oldFile, 0) + ::write(oldFile, lastEdit.data(), lastEdit.size()),
                     static_cast<ssize_t>(lastEdit.size()));
             else
-                ASSERT_EQ(::write(oldFile, lastEdit.data(), lastEdit.size()), static_cast<ssize_t>(lastEdit.size()));
+                ASSERT_EQ(::write(oldFile, "edit\n", 5), 5);
         });
         std::optional<helpfile::fs::File> file = helpfile::fs::File::open(dir.helpFile());
         ASSERT_TRUE(file);
-        const ReplaceResult result = AtomicFileWriter::replaceKeepingOtherWrites(
-            dir.helpFile(), std::move(*file), original, build, row.lateAppends);
+        const helpfile::ReplaceOutcome outcome
+            = AtomicFileWriter::replaceUnlessOthersWrite(dir.helpFile(), std::move(*file), original, build);
         if (oldFile >= 0)
             ::close(oldFile);
-        EXPECT_EQ(result, row.result);
-        const std::string inPlace = readBytes(dir.helpFile());
-        if (result == ReplaceResult::LeftToOthers) {
-            EXPECT_EQ(inPlace, lastEdit) << "the other program's last version stands";
-        } else {
-            EXPECT_TRUE(inPlace.ends_with("built\n")) << "ours stands: " << inPlace;
-            EXPECT_EQ(inPlace.find(lastEdit), std::string::npos) << "without the last edit, as the result says";
-        }
+        EXPECT_EQ(outcome.result, row.result);
+        EXPECT_EQ(readBytes(dir.helpFile()), writes ? lastEdit : original + "built\n");
         EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
     }
 }

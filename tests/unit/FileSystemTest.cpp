@@ -1,7 +1,7 @@
 // The file-system layer under the help-file module, with the same cases on every system: what it
 // opens, what it reads, how a replacement is swapped in, and what it never writes.
-#include "TestFiles.h"
 #include "helpfile/FileSystem.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -91,9 +91,10 @@ TEST(FileSystem, SwapsTheReplacementInInOneStep)
         ASSERT_TRUE(original);
 
         std::unique_ptr<fs::Replacement> replacement;
-        ASSERT_EQ(fs::Replacement::prepare(target, kNew, replacement), fs::PrepareResult::Prepared);
+        std::error_code error;
+        ASSERT_EQ(fs::Replacement::prepare(target, kNew, replacement, error), fs::PrepareResult::Prepared);
         EXPECT_EQ(readBytes(target), kOld) << "prepared, not yet swapped";
-        ASSERT_TRUE(replacement->swapInto(target));
+        ASSERT_EQ(replacement->swapInto(target, *original, error), fs::SwapResult::Swapped) << error.message();
         EXPECT_EQ(readBytes(target), kNew);
         EXPECT_TRUE(replacement->file().isAt(target));
         EXPECT_TRUE(replacement->file().holds(kNew));
@@ -114,7 +115,8 @@ TEST(FileSystem, AReplacementNotSwappedInLeavesNothing)
     TempDir dir;
     writeBytes(dir.helpFile(), kOld);
     std::unique_ptr<fs::Replacement> replacement;
-    ASSERT_EQ(fs::Replacement::prepare(dir.helpFile(), kNew, replacement), fs::PrepareResult::Prepared);
+    std::error_code error;
+    ASSERT_EQ(fs::Replacement::prepare(dir.helpFile(), kNew, replacement, error), fs::PrepareResult::Prepared);
     replacement.reset();
     EXPECT_EQ(readBytes(dir.helpFile()), kOld);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
@@ -126,15 +128,18 @@ TEST(FileSystem, NeverWritesAReadOnlyFile)
 {
     TempDir dir;
     writeBytes(dir.helpFile(), kOld);
-    std::filesystem::permissions(dir.helpFile(), std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                                     std::filesystem::perms::others_write,
-                                 std::filesystem::perm_options::remove);
+    std::filesystem::permissions(dir.helpFile(),
+        std::filesystem::perms::owner_write | std::filesystem::perms::group_write
+            | std::filesystem::perms::others_write,
+        std::filesystem::perm_options::remove);
     std::unique_ptr<fs::Replacement> replacement;
-    EXPECT_EQ(fs::Replacement::prepare(dir.helpFile(), kNew, replacement), fs::PrepareResult::NotWritable);
+    std::error_code error;
+    EXPECT_EQ(fs::Replacement::prepare(dir.helpFile(), kNew, replacement, error), fs::PrepareResult::NotWritable);
     EXPECT_FALSE(replacement);
     EXPECT_EQ(readBytes(dir.helpFile()), kOld);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
-    std::filesystem::permissions(dir.helpFile(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    std::filesystem::permissions(
+        dir.helpFile(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 }
 
 // Windows' ReplaceFileW may stop after moving the old file to the backup name: the old file must
@@ -144,11 +149,14 @@ TEST(FileSystem, ASwapThatFailsHalfWayLosesNothing)
     TempDir dir;
     writeBytes(dir.helpFile(), kOld);
     {
+        std::optional<fs::File> original = fs::File::open(dir.helpFile());
+        ASSERT_TRUE(original);
         std::unique_ptr<fs::Replacement> replacement;
-        ASSERT_EQ(fs::Replacement::prepare(dir.helpFile(), kNew, replacement), fs::PrepareResult::Prepared);
+        std::error_code error;
+        ASSERT_EQ(fs::Replacement::prepare(dir.helpFile(), kNew, replacement, error), fs::PrepareResult::Prepared);
         fs::failNextSwapHalfWay();
-        const bool swapped = replacement->swapInto(dir.helpFile());
-        EXPECT_EQ(readBytes(dir.helpFile()), swapped ? kNew : kOld);
+        const fs::SwapResult swapped = replacement->swapInto(dir.helpFile(), *original, error);
+        EXPECT_EQ(readBytes(dir.helpFile()), swapped == fs::SwapResult::Swapped ? kNew : kOld);
     }
     EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"}) << "one file, whole, and nothing left beside it";
 }
@@ -171,19 +179,19 @@ TEST(FileSystem, RemovesOnlyOurOwnStaleTemporaryFiles)
         void (*prepare)(const std::filesystem::path& file) = nullptr;
     };
     const Row rows[] = {
-        {".help.txt.pallaview-Ab3xYz", true, true},   // a crash's leftover
+        {".help.txt.pallaview-Ab3xYz", true, true}, // a crash's leftover
         {".help.txt.pallaview-Cd4wVu", false, false}, // a save that is still running
         {".help.txt.pallaview-Ef5tSr", true, false, makeSecondLink}, // someone keeps it under another name
-        {".help.txt.pallaview-Ab3xY", true, false},   // not our pattern: one letter short
-        {".help.txt.backup", true, false},            // another program's copy of six letters
-        {".help.txt.250101", true, false},            // a dated copy of six digits
-        {".help.txt.Ab3xYz", true, false},            // looks like an older scheme, but is not provably ours
+        {".help.txt.pallaview-Ab3xY", true, false}, // not our pattern: one letter short
+        {".help.txt.backup", true, false}, // another program's copy of six letters
+        {".help.txt.250101", true, false}, // a dated copy of six digits
+        {".help.txt.Ab3xYz", true, false}, // looks like an older scheme, but is not provably ours
         {".help.txt.Ab3xYz.new", false, false},
         {".other.txt.pallaview-Ab3xYz", true, false}, // another file's
         {"help.txt", true, false},
     };
     for (const Row& row : rows) {
-        writeBytes(dir.path() / row.name, "x");
+        writeBytesNow(dir.path() / row.name, "x");
         if (row.prepare)
             row.prepare(dir.path() / row.name);
         if (row.old)

@@ -143,13 +143,13 @@ TEST(SaveFailure, PlainReplaceKeepsPermissionsAndRefusesReadOnlyFiles)
     TempDir dir;
     writeBytes(dir.helpFile(), "old\r\n");
     std::filesystem::permissions(dir.helpFile(), std::filesystem::perms(0640));
-    EXPECT_EQ(AtomicFileWriter::replace(dir.helpFile(), "new\r\n"), helpfile::ReplaceResult::Replaced);
+    EXPECT_EQ(AtomicFileWriter::replace(dir.helpFile(), "new\r\n").result, helpfile::ReplaceResult::Replaced);
     EXPECT_EQ(readBytes(dir.helpFile()), "new\r\n");
     EXPECT_EQ(std::filesystem::status(dir.helpFile()).permissions(), std::filesystem::perms(0640));
     std::filesystem::permissions(dir.helpFile(), std::filesystem::perms(0444));
-    EXPECT_EQ(AtomicFileWriter::replace(dir.helpFile(), "newer\r\n"), helpfile::ReplaceResult::NotWritable);
+    EXPECT_EQ(AtomicFileWriter::replace(dir.helpFile(), "newer\r\n").result, helpfile::ReplaceResult::NotWritable);
     EXPECT_EQ(readBytes(dir.helpFile()), "new\r\n");
-    EXPECT_EQ(AtomicFileWriter::replace(dir.path() / "missing.txt", "x"), helpfile::ReplaceResult::Gone);
+    EXPECT_EQ(AtomicFileWriter::replace(dir.path() / "missing.txt", "x").result, helpfile::ReplaceResult::Gone);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
 }
 

@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <tuple>
 #include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <tuple>
 
 namespace {
 
@@ -83,24 +83,24 @@ TEST(SavePosition, KeepsEveryByteOfOtherLines)
     const std::string lfOnly = fixture("lf-only.txt");
     const BytesSaveRow rows[] = {
         {"bytes code page 932 cannot decode", fixture("invalid-bytes.txt"), 10, 20,
-         "\x80\xa0\xfd\xfe\xff\r\n\x81\x9cTitle\x81\r\n\x81\x0a\x81\x7f\xef\x40\r\nfinal \x82\r\n" LEFT_10 TOP_20},
+            "\x80\xa0\xfd\xfe\xff\r\n\x81\x9cTitle\x81\r\n\x81\x0a\x81\x7f\xef\x40\r\nfinal \x82\r\n" LEFT_10 TOP_20},
         {"LF-only file starting with a position name", lfOnly, 10, 20, lfOnly + "\r\n" LEFT_10 TOP_20},
         {"NEC and IBM forms keep their bytes", "\x87\x9a\x81\xe6\xfa\x5c\xed\x40\r\n", 10, 20,
-         "\x87\x9a\x81\xe6\xfa\x5c\xed\x40\r\n" LEFT_10 TOP_20},
+            "\x87\x9a\x81\xe6\xfa\x5c\xed\x40\r\n" LEFT_10 TOP_20},
         {"0-byte file", "", 10, 20, "\r\n" LEFT_10 TOP_20},
         {"only CR LF", "\r\n", 10, 20, "\r\n" LEFT_10 TOP_20},
         {"lone CRs and no final line end", "a\rb\r\nc", 10, 20, "a\r\nb\r\nc\r\n" LEFT_10 TOP_20},
         {"name further on in a line is text", "x" CP932_DIAMOND "4- 5\r\n", 10, 20,
-         "x" CP932_DIAMOND "4- 5\r\n" LEFT_10 TOP_20},
+            "x" CP932_DIAMOND "4- 5\r\n" LEFT_10 TOP_20},
         {"name alone is replaced", CP932_DIAMOND "4-\r\n" CP932_DIAMOND "5-\r\n", 10, 20, LEFT_10 TOP_20},
         {"text behind the name is dropped", CP932_DIAMOND "4-junk\r\n" CP932_DIAMOND "5-   7 px\r\n", 10, 20,
-         LEFT_10 TOP_20},
+            LEFT_10 TOP_20},
         {"full-width digit is no position line", CP932_DIAMOND "\x82\x53- 5\r\n", 10, 20,
-         CP932_DIAMOND "\x82\x53- 5\r\n" LEFT_10 TOP_20},
+            CP932_DIAMOND "\x82\x53- 5\r\n" LEFT_10 TOP_20},
         {"other directives stay", CP932_DIAMOND "1- 12\r\n" CP932_DIAMOND "2-x\r\n", 10, 20,
-         CP932_DIAMOND "1- 12\r\n" CP932_DIAMOND "2-x\r\n" LEFT_10 TOP_20},
+            CP932_DIAMOND "1- 12\r\n" CP932_DIAMOND "2-x\r\n" LEFT_10 TOP_20},
         {"coordinates are rounded", CP932_DIAMOND "4-1\r\n" CP932_DIAMOND "5-1\r\n", 1499.5, -0.4,
-         CP932_DIAMOND "4- 1500\r\n" CP932_DIAMOND "5- 0\r\n"},
+            CP932_DIAMOND "4- 1500\r\n" CP932_DIAMOND "5- 0\r\n"},
         {"negative coordinates", "", -150, -2, "\r\n" CP932_DIAMOND "4--150\r\n" CP932_DIAMOND "5--2\r\n"},
     };
     for (const BytesSaveRow& row : rows) {
@@ -112,8 +112,8 @@ TEST(SavePosition, KeepsEveryByteOfOtherLines)
 }
 
 // Builds "head" with position lines in the given order ('L' left, 'T' top), then the added lines.
-std::string positionFile(const std::string& order, const std::string& added, const std::string& left,
-                         const std::string& top)
+std::string positionFile(
+    const std::string& order, const std::string& added, const std::string& left, const std::string& top)
 {
     std::string file = "head\r\n";
     for (char line : order + added)
@@ -135,8 +135,8 @@ TEST(SavePosition, AddsOnlyTheMissingPositionLinesOnce)
         const char* order;
         const char* added;
     };
-    const Row rows[] = {{"", "LT"}, {"L", "T"}, {"T", "L"}, {"LT", ""}, {"TL", ""},
-                        {"LTL", "T"}, {"LTT", "L"}, {"TT", "L"}, {"LL", "T"}};
+    const Row rows[] = {{"", "LT"}, {"L", "T"}, {"T", "L"}, {"LT", ""}, {"TL", ""}, {"LTL", "T"}, {"LTT", "L"},
+        {"TT", "L"}, {"LL", "T"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string("order ") + row.order);
         TempDir dir;
@@ -192,7 +192,9 @@ TEST(SavePosition, NeverWritesAFileInAnotherEncoding)
         std::string bytes;
     } rows[] = {
         {"UTF-8 with byte-order mark", utf8},
-        {"UTF-16 LE with byte-order mark", "\xff\xfe\xcf\x25" "A\0\r\0\n\0B\0\r\0"s},
+        {"UTF-16 LE with byte-order mark",
+            "\xff\xfe\xcf\x25"
+            "A\0\r\0\n\0B\0\r\0"s},
         {"UTF-16 BE with byte-order mark", "\xfe\xff\x25\xcf\0A\0\r\0\n\0B\0\r"s},
         {"UTF-32 LE with byte-order mark", "\xff\xfe\0\0A\0\0\0\r\0\0\0"s},
         {"UTF-32 BE with byte-order mark", "\0\0\xfe\xff\0\0\0A\0\0\0\r"s},
@@ -228,16 +230,17 @@ TEST(SavePosition, KeepsOwnerAndGroupWhenAllowed)
     writeBytes(dir.helpFile(), fixture("sample.txt"));
     ASSERT_EQ(::chown(dir.helpFile().c_str(), 65534, 65534), 0);
     saveAt(dir, 1500, 600);
-    struct stat status {};
+    struct stat status { };
     ASSERT_EQ(::stat(dir.helpFile().c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, 65534u);
     EXPECT_EQ(status.st_gid, 65534u);
     EXPECT_EQ(readBytes(dir.helpFile()), fixture("sample-saved-1500-600.txt"));
 }
 
-// A group-writable file saved by a member of its group who is not its owner: the owner becomes
-// the saver, but the group stays, so the other members may still write the file.
-TEST(SavePosition, KeepsTheGroupWhenOnlyTheOwnerCannotBeKept)
+// A group-writable file saved by a member of its group who is not its owner: a new file would
+// belong to the saver, and the owner could lose her own access, so nothing is written and the
+// file keeps its owner, group, mode and bytes.
+TEST(SavePosition, ASaverWhoIsNotTheOwnerWritesNothing)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may make a file of another owner and group";
@@ -245,7 +248,7 @@ TEST(SavePosition, KeepsTheGroupWhenOnlyTheOwnerCannotBeKept)
     TempDir dir;
     writeBytes(dir.helpFile(), fixture("sample.txt"));
     ASSERT_EQ(::chown(dir.helpFile().c_str(), 0, sharedGroup), 0);
-    std::filesystem::permissions(dir.helpFile(), std::filesystem::perms(0664));
+    std::filesystem::permissions(dir.helpFile(), std::filesystem::perms(0660));
     std::filesystem::permissions(dir.path(), std::filesystem::perms(0777));
     {
         UnprivilegedUser member(sharedGroup);
@@ -253,12 +256,13 @@ TEST(SavePosition, KeepsTheGroupWhenOnlyTheOwnerCannotBeKept)
             GTEST_SKIP() << "cannot run as an unprivileged member of a group";
         saveAt(dir, 1500, 600);
     }
-    struct stat status {};
+    struct stat status { };
     ASSERT_EQ(::stat(dir.helpFile().c_str(), &status), 0);
-    EXPECT_EQ(readBytes(dir.helpFile()), fixture("sample-saved-1500-600.txt"));
-    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(readBytes(dir.helpFile()), fixture("sample.txt"));
+    EXPECT_EQ(status.st_uid, 0u);
     EXPECT_EQ(status.st_gid, sharedGroup);
-    EXPECT_EQ(status.st_mode & 07777, 0664u);
+    EXPECT_EQ(status.st_mode & 07777, 0660u);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"help.txt"});
 }
 
 // The author's utf8-file finding and the save decide alike: a file either calls UTF-8 is shown
@@ -270,7 +274,11 @@ TEST(SavePosition, NeverWritesAUtf8FileWithOrWithoutMark)
         std::string bytes;
         bool written;
     } rows[] = {
-        {"UTF-8 without mark, LF", "\xE2\x97\x8F" "Title\n\xE2\x96\xA0" "Topic\n\xE6\x9C\xAC\xE6\x96\x87\n", false},
+        {"UTF-8 without mark, LF",
+            "\xE2\x97\x8F"
+            "Title\n\xE2\x96\xA0"
+            "Topic\n\xE6\x9C\xAC\xE6\x96\x87\n",
+            false},
         {"UTF-8 without mark, CR LF", fixture("author/utf8-file.txt"), false},
         {"UTF-8 with mark", fixture("utf8-bom.txt"), false},
         {"code page 932, CR LF", fixture("sample.txt"), true},
@@ -343,7 +351,8 @@ std::string aclAttribute(std::initializer_list<std::tuple<uint16_t, uint16_t, ui
     std::string value("\x02\x00\x00\x00", 4);
     for (const auto& [tag, permission, id] : entries) {
         const char entry[8] = {static_cast<char>(tag), static_cast<char>(tag >> 8), static_cast<char>(permission), 0,
-            static_cast<char>(id), static_cast<char>(id >> 8), static_cast<char>(id >> 16), static_cast<char>(id >> 24)};
+            static_cast<char>(id), static_cast<char>(id >> 8), static_cast<char>(id >> 16),
+            static_cast<char>(id >> 24)};
         value.append(entry, sizeof entry);
     }
     return value;
@@ -397,7 +406,8 @@ TEST(SavePosition, AFoldersDefaultAccessListWidensNothing)
     writeBytes(dir.helpFile(), fixture("sample.txt"));
     ::chmod(dir.helpFile().c_str(), 0640);
     if (::setxattr(dir.path().c_str(), "system.posix_acl_default", grant.data(), grant.size(), 0) != 0)
-        GTEST_SKIP() << "the file system of " << dir.path() << " holds no access lists (" << std::strerror(errno) << ")";
+        GTEST_SKIP() << "the file system of " << dir.path() << " holds no access lists (" << std::strerror(errno)
+                     << ")";
     EXPECT_EQ(saveAt(dir, 1500, 600), fixture("sample-saved-1500-600.txt"));
     EXPECT_EQ(attribute(dir.helpFile(), "system.posix_acl_access"), std::nullopt);
     EXPECT_EQ(std::filesystem::status(dir.helpFile()).permissions(), std::filesystem::perms(0640));
