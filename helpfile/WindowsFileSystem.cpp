@@ -5,6 +5,7 @@
 #include "helpfile/FileSystemShared.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 
 #include <windows.h>
@@ -364,30 +365,36 @@ std::optional<std::filesystem::path> realFile(const std::filesystem::path& path)
     }
 }
 
-// The number of names the file has; 0 when it cannot be opened. The C library's stat says 1 for
-// every file on Windows, so the count comes from the file itself.
-static DWORD linkCountOf(const std::filesystem::path& file)
+// A crash's leftover is a file that nobody holds open: opened here without any sharing, so that a
+// file that a running save holds (the old file it keeps aside, its new one) is left alone, and
+// removed through the same handle after its link count (the C library's stat says 1 for every file
+// on Windows) and its age were read from it.
+static void removeIfStale(const std::filesystem::path& file, std::int64_t before)
 {
-    const HANDLE handle = CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return 0;
+    NativeHandle leftover(CreateFileW(
+        file.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     BY_HANDLE_FILE_INFORMATION information{};
-    const DWORD links = identityOf(handle, information) ? information.nNumberOfLinks : 0;
-    CloseHandle(handle);
-    return links;
+    if (leftover.handle == INVALID_HANDLE_VALUE || !identityOf(leftover.handle, information)
+        || !isRegular(information.dwFileAttributes) || (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        || information.nNumberOfLinks != 1 || identityFrom(information).modifiedNs >= before)
+        return;
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    SetFileInformationByHandle(leftover.handle, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 void removeStaleTemporaryFiles(const std::filesystem::path& target, std::chrono::seconds age)
 {
     const std::string prefix = shared::temporaryPrefix(utf8Name(target));
-    const auto before = std::filesystem::file_time_type::clock::now() - age;
+    const std::int64_t before = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        (std::chrono::system_clock::now() - age).time_since_epoch())
+                                    .count();
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), error)) {
-        // The owner is not compared here: our marker in the name and the single link decide.
-        if (shared::isOurTemporaryName(utf8Name(entry.path()), prefix) && entry.is_regular_file(error)
-            && !entry.is_symlink(error) && linkCountOf(entry.path()) == 1 && entry.last_write_time(error) < before)
-            DeleteFileW(entry.path().c_str());
+        // The owner is not compared here: our marker in the name, the single link and no one
+        // holding the file decide.
+        if (shared::isOurTemporaryName(utf8Name(entry.path()), prefix))
+            removeIfStale(entry.path(), before);
     }
 }
 

@@ -95,6 +95,8 @@ TEST_F(CommandLineCases, EachCaseExitsAndSaysWhatItShould)
 {
     const std::string clean = data("author/clean.txt");
     const std::string unwritable = path("no-such-folder") + "/out.txt";
+    const std::string dangling = path("dangling.txt");
+    std::filesystem::create_symlink(path("nowhere.txt"), dangling);
     const CaseRow rows[] = {
         {"an unknown sub-command is named", {"bogus"}, 2, "unknown sub-command \"bogus\""},
         {"an unknown option is named", {"--bogus"}, 2, "unknown option \"--bogus\""},
@@ -105,6 +107,8 @@ TEST_F(CommandLineCases, EachCaseExitsAndSaysWhatItShould)
         {"outline - reads standard input", {"outline", "-"}, 0, "title: ●Guide (line 2)", {}, fixture("author/clean.txt")},
         {"an output that cannot be created says why", {"convert", "--to=utf-8", clean, "-o", unwritable}, 2,
             unwritable + ": cannot be created: " + std::generic_category().message(ENOENT)},
+        {"an output onto a dangling symbolic link says so", {"convert", "--to=utf-8", clean, "-o", dangling}, 2,
+            dangling + ": is a dangling symbolic link; not written"},
         {"-o /dev/stdout writes to standard output", {"convert", "--to=utf-8", clean, "-o", "/dev/stdout"}, 0,
             "●Guide\nIntro.\n"},
         {"the advice of utf8-file names the file", {"check", path("utf8.txt")}, 1,

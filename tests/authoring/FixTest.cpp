@@ -1,13 +1,16 @@
 #include "AuthorTestSupport.h"
 #include "EditorLineModel.h"
 #include "TestFiles.h"
+#include "UnprivilegedUser.h"
 
 #include "authoring/LineEndRepair.h"
 #include "helpfile/AtomicFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <system_error>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -138,6 +141,28 @@ TEST_F(FixCommand, ReplacesASymbolicLinksTargetAndRefusesAReadOnlyFile)
     EXPECT_EQ(readOnly.err, "pallaview-author: " + m_dir.helpFile().string() + ": read-only; not written\n");
     EXPECT_EQ(readOnly.out, m_dir.helpFile().string() + ": would change 4 LF line end(s) to CR LF\n")
         << "a change that was not made is not reported as made";
+    EXPECT_EQ(readBytes(m_dir.helpFile()), fixture("lf-only.txt"));
+}
+
+// Every "not written" says why, with the system's own reason.
+TEST_F(FixCommand, AFileThatCannotBeReplacedSaysWhy)
+{
+    const std::string file = m_dir.helpFile().string();
+    writeBytes(m_dir.helpFile(), fixture("lf-only.txt"));
+    std::filesystem::permissions(m_dir.helpFile(), std::filesystem::perms(0666));
+    std::filesystem::permissions(m_dir.path(), std::filesystem::perms(0555));
+    RunResult result{};
+    {
+        UnprivilegedUser user;
+        if (!user.ok())
+            GTEST_SKIP() << "cannot run as an unprivileged user";
+        result = fix();
+    }
+    std::filesystem::permissions(m_dir.path(), std::filesystem::perms(0755));
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+        "pallaview-author: " + file + ": its folder does not allow a new file; not written ("
+            + std::generic_category().message(EACCES) + ")\n");
     EXPECT_EQ(readBytes(m_dir.helpFile()), fixture("lf-only.txt"));
 }
 

@@ -46,6 +46,9 @@ def write_help(path):
     data = ("\r\n".join(lines) + "\r\n").encode("cp932")
     with open(path, "wb") as out:
         out.write(data)
+    # Saved a while ago, as a reader finds it: the viewer leaves a file written a moment ago alone.
+    an_hour_ago = time.time() - 3600
+    os.utime(path, (an_hour_ago, an_hour_ago))
 
 
 class Recorder:

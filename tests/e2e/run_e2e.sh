@@ -94,6 +94,9 @@ new_case() { # new_case NAME: a folder holding a copy of the program; help.txt i
 }
 
 launch() {
+    # The case wrote help.txt a moment ago; a reader's file was saved a while before the viewer
+    # starts, and a file written a moment ago is left to its writer by the viewer's save.
+    [[ -f $app_dir/help.txt ]] && touch -d '1 hour ago' "$app_dir/help.txt"
     if [[ -n "$package" ]]; then
         wine "$app_dir/pallaview.exe" >>"$case_dir/program.log" 2>&1 &
         app_pid=$!
@@ -684,6 +687,50 @@ case_killed_during_saves() {
     done
 }
 
+# A second user who may write help.txt through its access list, but is neither its owner nor in
+# its group: a new file would be theirs and could lock the owner out of her own file, so neither
+# the viewer's save nor the author's fix writes anything, and both say why.
+case_second_user_saves_nothing() {
+    local second=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    chmod 755 "$work" "$work/cases" "$case_dir"
+    chmod 777 "$app_dir"
+    sample_at "$app_dir/help.txt" 1507 1193
+    printf '\x81\x9c\x83\x77\x83\x8b\x83\x76\n\x81\xa1\x96\xda\x8e\x9f\n' >"$app_dir/lf.txt"
+    local file
+    for file in help.txt lf.txt; do
+        chown 0:4242 "$app_dir/$file"
+        chmod 660 "$app_dir/$file"
+        setfacl -m u:65534:rw "$app_dir/$file" || fail "no access list on this file system"
+        cp -p "$app_dir/$file" "$case_dir/before-$file"
+    done
+    mkdir -m 700 "$case_dir/runtime"
+    chown 65534 "$case_dir/runtime"
+    touch -d '1 hour ago' "$app_dir/help.txt"
+    XDG_RUNTIME_DIR="$case_dir/runtime" QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY="" HOME="$case_dir/runtime" \
+        "${second[@]}" env --default-signal=INT "$app_dir/pallaview" >>"$case_dir/program.log" 2>&1 &
+    app_pid=$!
+    echo "$app_pid" >>"$case_dir/pids"
+    viewer_window
+    wait_focus "$viewer"
+    enter_topic
+    cp "$case_dir/painted.ppm" "$case_dir/topic.ppm"
+    keys Return # back to the contents, which would save
+    wait_picture_change "$viewer" "$case_dir/topic.ppm" "Enter in a topic"
+    keys Escape
+    expect_exit "Esc"
+    grep -q "could not keep its owner and group" "$case_dir/program.log" || fail "the viewer did not say why"
+    if [[ -n "$author" ]]; then
+        "${second[@]}" "$author" fix "$app_dir/lf.txt" >"$case_dir/fix.out" 2>"$case_dir/fix.err"
+        [[ $? -eq 2 ]] || fail "fix by a second user did not end with status 2: $(cat "$case_dir/fix.err")"
+        grep -q "could not keep its owner and group" "$case_dir/fix.err" || fail "fix did not say why: $(cat "$case_dir/fix.err")"
+    fi
+    for file in help.txt lf.txt; do
+        expect_unchanged "$case_dir/before-$file" "$app_dir/$file"
+        [[ "$(stat -c '%u:%g %a' "$app_dir/$file")" == "0:4242 660" ]] || fail "$file changed owner, group or mode"
+    done
+    expect_listing "$app_dir" help.txt lf.txt
+}
+
 # The finished replacement gets its hidden name the instant before it takes help.txt's place; a
 # kill in that instant leaves it behind, whole, for a later save to sweep once it is a minute old.
 # Anything else left behind, and any part of a file, is a fault.
@@ -864,6 +911,7 @@ cases=(
     "position_lines_added_empty|case_whole_text_file empty"
     "one_long_line|case_one_long_line"
     "killed_during_saves|case_killed_during_saves"
+    "second_user_saves_nothing|case_second_user_saves_nothing"
     "beyond_screen_left|case_beyond_screen left 30000 1200 0 80"
     "beyond_screen_top|case_beyond_screen top 1500 20000 100 0"
     "beyond_screen_both|case_beyond_screen both 19215 15375 0 0"
@@ -898,6 +946,10 @@ for entry in "${cases[@]}"; do
     fi
     if [[ "$name" == killed_during_saves && "$wm" != none ]]; then
         echo "skip  $name [$wm]: the file's fate does not depend on the window manager"
+        continue
+    fi
+    if [[ "$name" == second_user_saves_nothing && ( -n "$package" || $(id -u) -ne 0 || "$wm" != none ) ]]; then
+        echo "skip  $name [$wm]: a second user needs root to be made, POSIX owners, and no window manager"
         continue
     fi
     if [[ "$name" == ignored_signals_stay_ignored && -n "$package" ]]; then

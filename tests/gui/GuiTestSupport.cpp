@@ -3,6 +3,7 @@
 #include "window/BorderlessWindow.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QTest>
 
@@ -34,8 +35,11 @@ QString HelpFolder::filePath() const
 void HelpFolder::write(const QByteArray& contents) const
 {
     QFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size()
+        || !file.flush())
         qFatal("cannot write the test's help.txt");
+    // Saved a while ago, as a reader finds it: a file written a moment ago is left to its writer.
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
 }
 
 QByteArray HelpFolder::read() const
