@@ -63,9 +63,14 @@ bool readsAsCodePage932(std::string_view bytes)
 {
     if (fileEncoding(bytes) != FileEncoding::CodePage932)
         return false;
-    std::u16string text;
-    Cp932Codec::decodeAppend(bytes, text);
-    return std::none_of(text.begin(), text.end(), Cp932Codec::isUndecodable);
+    // Character by character: the whole text in UTF-16 would take twice the file's size again.
+    for (std::size_t at = 0; at < bytes.size();) {
+        const Cp932Codec::Character character = Cp932Codec::decodeAt(bytes, at);
+        if (Cp932Codec::isUndecodable(character.unit))
+            return false;
+        at += character.length;
+    }
+    return true;
 }
 
 class FromUtf8 {
