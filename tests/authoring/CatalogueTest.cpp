@@ -91,7 +91,8 @@ using Place = std::tuple<std::string, int, int, int>;
 std::vector<Place> placesOf(const std::string& jsonReport)
 {
     std::vector<Place> places;
-    for (const nlohmann::json& file : nlohmann::json::parse(jsonReport)["files"])
+    const nlohmann::json report = nlohmann::json::parse(jsonReport);
+    for (const nlohmann::json& file : report["files"])
         for (const nlohmann::json& diagnostic : file["diagnostics"]) {
             EXPECT_FALSE(diagnostic["message"].get<std::string>().empty());
             places.emplace_back(diagnostic["rule"], diagnostic["line"], diagnostic["column"], diagnostic["byteOffset"]);
