@@ -127,6 +127,10 @@ enum class MessageKey : std::size_t {
     UnknownSubcommand,
     UnknownOption,
     BadCommandLine,
+    CommandLineExtras,
+    CommandLineRequired,
+    CommandLineBadValue,
+    CommandLineExcludes,
     // How a replacement of a file ended, when it did not end well (FileAccess.cpp maps each result).
     ReplaceLeftToOthers,
     ReplaceWithoutLateEdit,

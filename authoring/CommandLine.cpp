@@ -462,6 +462,25 @@ std::optional<std::string> firstWordProblem(const CLI::App& app, int argc, const
     return say(language, first.starts_with('-') ? MessageKey::UnknownOption : MessageKey::UnknownSubcommand, {first});
 }
 
+// What the parser refused, in the user's words: the names and values it reports stay as given.
+std::string commandLineProblem(const CLI::ParseError& error, Language language)
+{
+    const std::string what = error.what();
+    const std::size_t colon = what.find(": ");
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) && colon != std::string::npos)
+        return say(language, MessageKey::CommandLineExtras, {what.substr(colon + 2)});
+    if (dynamic_cast<const CLI::ValidationError*>(&error) && colon != std::string::npos)
+        return say(language, MessageKey::CommandLineBadValue, {what.substr(0, colon), what.substr(colon + 2)});
+    const std::string_view required = " is required";
+    if (dynamic_cast<const CLI::RequiredError*>(&error) && what.ends_with(required))
+        return say(language, MessageKey::CommandLineRequired, {what.substr(0, what.size() - required.size())});
+    const std::size_t excludes = what.find(" excludes ");
+    if (dynamic_cast<const CLI::ExcludesError*>(&error) && excludes != std::string::npos)
+        return say(language, MessageKey::CommandLineExcludes,
+            {what.substr(0, excludes), what.substr(excludes + std::string_view(" excludes ").size())});
+    return say(language, MessageKey::BadCommandLine, {what});
+}
+
 int runCommands(CLI::App& app, Options& options, Runner& runner, int argc, const char* const* argv, std::ostream& out,
     std::ostream& err, Language language)
 {
@@ -472,7 +491,7 @@ int runCommands(CLI::App& app, Options& options, Runner& runner, int argc, const
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
             return app.exit(error, out, err);
-        return runner.cannotRun(say(language, MessageKey::BadCommandLine, {error.what()}));
+        return runner.cannotRun(commandLineProblem(error, language));
     }
     if (options.to.empty() && options.from.empty() && app.got_subcommand("convert"))
         return runner.cannotRun(say(language, MessageKey::ConvertNeedsDirection));
