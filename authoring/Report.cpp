@@ -159,6 +159,9 @@ void writeSarif(
     const json driver = {{"name", "pallaview-author"}, {"version", version},
         {"informationUri", "https://pallaview.org/"}, {"rules", sarifRules(language)}};
     json run = {{"tool", {{"driver", driver}}}, {"columnKind", "utf16CodeUnits"}};
+    // SARIF takes English for granted; a log in Japanese says so.
+    if (language == Language::Japanese)
+        run["language"] = "ja-JP";
     if (anyRelative) {
         std::error_code error;
         const std::filesystem::path here = std::filesystem::current_path(error);
