@@ -305,4 +305,42 @@ TEST(CheckRules, ReadmeTableIsTheRuleTable)
         << "replace the table in README.md by the output of `pallaview-author rules --format=markdown`";
 }
 
+struct LfPlaceRow {
+    const char* name;
+    std::string bytes; // LF line ends only
+    const char* rule;
+    int line;
+    int column;
+    size_t byteOffset; // in the file as it is, not as fix would leave it
+};
+
+// What check finds in the file as fix would leave it is placed in the file as it is.
+TEST(CheckRules, FindingsOfAnLfFileArePlacedInTheFileAsItIs)
+{
+    const LfPlaceRow rows[] = {
+        {"an empty topic on the last line, without a line end", CP932_BLACK_CIRCLE "G\n" CP932_BLACK_SQUARE "A",
+            "empty-topic", 2, 1, 4},
+        {"a directive after several lines",
+            CP932_BLACK_CIRCLE "G\nx\n" CP932_BLACK_SQUARE "A\ny\n" CP932_DIAMOND "1-0\n", "bad-directive-value", 5, 1,
+            12},
+        {"an indented marker", CP932_BLACK_CIRCLE "G\n" CP932_BLACK_SQUARE "A\n  " CP932_BLACK_SQUARE "B\n",
+            "indented-heading", 3, 3, 10},
+    };
+    for (const LfPlaceRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        writeBytes(dir.helpFile(), row.bytes);
+        const RunResult result = runAuthor({"check", "--format=json", "--fail-level=note", dir.helpFile().string()});
+        const nlohmann::json report = nlohmann::json::parse(result.out);
+        const nlohmann::json& diagnostics = report["files"][0]["diagnostics"];
+        ASSERT_EQ(diagnostics.size(), 2u) << result.out;
+        EXPECT_EQ(diagnostics[0]["rule"], "lf-line-end");
+        EXPECT_EQ(diagnostics[1]["rule"], row.rule);
+        EXPECT_EQ(diagnostics[1]["line"], row.line);
+        EXPECT_EQ(diagnostics[1]["column"], row.column);
+        EXPECT_EQ(diagnostics[1]["byteOffset"], row.byteOffset);
+        EXPECT_TRUE(diagnostics[1]["message"].get<std::string>().starts_with("(once fix has ended the lines"));
+    }
+}
+
 } // namespace
