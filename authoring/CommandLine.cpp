@@ -7,6 +7,7 @@
 #include "authoring/LineEndRepair.h"
 #include "authoring/Outline.h"
 #include "authoring/Report.h"
+#include "authoring/ShellWord.h"
 #include "helpfile/ForeignText.h"
 
 #include <CLI/CLI.hpp>
@@ -34,6 +35,12 @@ bool isStandardOutput(const std::string& output)
     return output == kStandardStream || output == "/dev/stdout";
 }
 
+// A file without a CR, with an LF: the viewer reads it as one single line.
+bool endsLinesWithLfOnly(std::string_view bytes)
+{
+    return bytes.find('\r') == std::string_view::npos && bytes.find('\n') != std::string_view::npos;
+}
+
 const std::map<std::string, ReportFormat> kReportFormats{{"text", ReportFormat::Text}, {"json", ReportFormat::Json},
     {"sarif", ReportFormat::Sarif}, {"github", ReportFormat::Github}};
 const std::map<std::string, ColumnUnit> kColumnUnits{
@@ -56,11 +63,17 @@ struct Options {
 
 class Runner {
 public:
-    Runner(std::istream& in, std::ostream& out, std::ostream& err)
+    Runner(std::istream& in, std::ostream& out, std::ostream& err, Language language)
         : m_in(in)
         , m_out(out)
         , m_err(err)
+        , m_language(language)
     {
+    }
+
+    std::string say(MessageKey key, std::initializer_list<std::string_view> args = {}) const
+    {
+        return authoring::say(m_language, key, args);
     }
 
     int check(const Options& options)
@@ -77,12 +90,12 @@ public:
                 failed = true;
                 continue;
             }
-            const std::vector<Diagnostic> diagnostics = checkHelpFile(contents->bytes, file);
+            const std::vector<Diagnostic> diagnostics = checkHelpFile(contents->bytes, file, m_language);
             found = found || reachesLevel(diagnostics, kFailLevels.at(options.failLevel));
             EditorPositions positions(contents->bytes, TextEncoding::CodePage932, unit);
             reports.push_back({file, placeDiagnostics(diagnostics, positions)});
         }
-        writeReport(reports, format, PALLAVIEW_VERSION, m_out);
+        writeReport(reports, format, PALLAVIEW_VERSION, m_out, m_language);
         return failed ? kExitCannotRun : found ? kExitFindings : kExitClean;
     }
 
@@ -90,17 +103,17 @@ public:
     {
         const std::string& file = options.files.front();
         if (file == kStandardStream)
-            return cannotRun("fix needs a file, not standard input: it repairs the file in place");
+            return cannotRun(say(MessageKey::FixNeedsFile));
         std::optional<helpfile::HelpFileContents> contents = read(file);
         if (!contents)
             return kExitCannotRun;
-        LineEndRepair repair = repairLineEnds(contents->bytes);
         const bool repairable = isRepairable(file, contents->bytes);
+        LineEndRepair repair = repairable ? repairLineEnds(contents->bytes) : LineEndRepair{};
         const bool writes = repairable && repair.changed() && !options.dryRun;
         // The result is checked before it is written and then handed over, not copied: the file,
         // its repair and the replacement's own reading stay within three times its size.
         std::string result = repairable ? std::move(repair.bytes) : std::move(contents->bytes);
-        CheckedText checked = checkedText(file, result, options);
+        CheckedText checked = checkedText(file, result, options, m_language);
         bool written = false;
         std::string reason;
         if (writes) {
@@ -116,17 +129,19 @@ public:
                 } else {
                     repair = repairLineEnds(source);
                     bytes = std::move(repair.bytes);
-                    checked = checkedText(file, bytes, options);
+                    checked = checkedText(file, bytes, options, m_language);
                 }
                 return true;
             };
-            written = replaceFile(pathFromArgument(file), std::move(*contents), build,
-                "changed meanwhile into no code page 932 text; not written", reason);
+            written = replaceFile(
+                pathFromArgument(file), std::move(*contents), build, say(MessageKey::FixDeclined), reason, m_language);
         }
-        describeRepair(file, repair, !written);
+        // A file fix does not touch gets no word about its line ends: what it holds is what the check says.
+        if (repairable)
+            describeRepair(file, repair, !written);
         if (writes && !written)
             return cannotRun(file + ": " + reason);
-        writeTextDiagnostics(checked.findings, m_out);
+        writeTextDiagnostics(checked.findings, m_out, m_language);
         return checked.found ? kExitFindings : kExitClean;
     }
 
@@ -134,25 +149,34 @@ public:
     {
         const std::string& file = options.files.front();
         if (!options.inPlace && options.output.empty())
-            return cannotRun("convert needs -o OUT or --in-place");
+            return cannotRun(say(MessageKey::ConvertNeedsOutput));
         if (options.inPlace && file == kStandardStream)
-            return cannotRun("--in-place needs a file, not standard input");
+            return cannotRun(say(MessageKey::InPlaceNeedsFile));
         std::error_code error;
         if (!options.inPlace && file != kStandardStream && !isStandardOutput(options.output)
             && std::filesystem::equivalent(pathFromArgument(file), pathFromArgument(options.output), error))
-            return cannotRun(options.output + " is the input file; give --in-place to convert it in place");
+            return cannotRun(say(MessageKey::OutputIsInput, {options.output}));
         std::optional<helpfile::HelpFileContents> contents = read(file);
         if (!contents)
             return kExitCannotRun;
+        const bool fromUtf8 = !options.from.empty();
         Conversion conversion
-            = options.from.empty() ? convertToUtf8(contents->bytes) : convertFromUtf8(contents->bytes);
+            = fromUtf8 ? convertFromUtf8(contents->bytes, m_language) : convertToUtf8(contents->bytes, m_language);
+        // The file needs no conversion: one line says so, instead of a finding for every byte.
+        if (conversion.alreadyConverted) {
+            m_err << kProgram << ": "
+                  << terminalSafe(fromUtf8 ? say(MessageKey::AlreadyCodePage932, {file, shellWord(file)})
+                                           : say(MessageKey::AlreadyUtf8, {file}))
+                  << '\n';
+            return kExitFindings;
+        }
         EditorPositions positions(
-            conversion.input, options.from.empty() ? TextEncoding::CodePage932 : TextEncoding::Utf8, ColumnUnit::Char);
-        writeTextDiagnostics({file, placeDiagnostics(conversion.diagnostics, positions)}, m_err);
+            conversion.input, fromUtf8 ? TextEncoding::Utf8 : TextEncoding::CodePage932, ColumnUnit::Char);
+        writeTextDiagnostics({file, placeDiagnostics(conversion.diagnostics, positions)}, m_err, m_language);
         if (!conversion.readsBack)
-            return cannotRun(file + ": the converted text does not read back as the input; nothing written");
+            return cannotRun(file + ": " + say(MessageKey::NotReadBack));
         if (!conversion.bytes) {
-            m_err << kProgram << ": " << terminalSafe(file) << ": not converted, nothing was written\n";
+            m_err << kProgram << ": " << terminalSafe(say(MessageKey::NotConverted, {file})) << '\n';
             return kExitFindings;
         }
         return writeConversion(std::move(*conversion.bytes), options, std::move(*contents));
@@ -165,12 +189,21 @@ public:
         if (!contents)
             return kExitCannotRun;
         // The viewer would list garbage: say what the file is and how to convert it instead.
-        if (std::optional<Diagnostic> wrong = wrongEncodingDiagnostic(contents->bytes, file)) {
+        if (std::optional<Diagnostic> wrong = wrongEncodingDiagnostic(contents->bytes, file, m_language)) {
             EditorPositions positions(contents->bytes, TextEncoding::CodePage932, ColumnUnit::Char);
-            writeTextDiagnostics({file, placeDiagnostics({*wrong}, positions)}, m_err);
+            writeTextDiagnostics({file, placeDiagnostics({*wrong}, positions)}, m_err, m_language);
             return kExitFindings;
         }
-        writeOutline(contents->bytes, readDocument(contents->bytes), options.format == "json", m_out);
+        const bool json = options.format == "json";
+        // The viewer reads a file without CR as one line: the outline is the one fix would give, and says so.
+        if (endsLinesWithLfOnly(contents->bytes)) {
+            if (!json)
+                m_out << say(MessageKey::OutlineLfNote) << '\n';
+            const std::string repaired = repairLineEnds(contents->bytes).bytes;
+            writeOutline(repaired, readDocument(repaired), json, true, m_language, m_out);
+            return kExitClean;
+        }
+        writeOutline(contents->bytes, readDocument(contents->bytes), json, false, m_language, m_out);
         return kExitClean;
     }
 
@@ -186,7 +219,7 @@ public:
         m_out.flush();
         if (m_out)
             return status;
-        return cannotRun("standard output cannot be written; the output is incomplete");
+        return cannotRun(say(MessageKey::StandardOutputUnwritable));
     }
 
 private:
@@ -195,7 +228,7 @@ private:
         if (file == kStandardStream)
             return readStandardInput();
         std::string reason;
-        std::optional<helpfile::HelpFileContents> contents = readInputFile(pathFromArgument(file), reason);
+        std::optional<helpfile::HelpFileContents> contents = readInputFile(pathFromArgument(file), reason, m_language);
         if (!contents)
             cannotRun(file + ": " + reason);
         return contents;
@@ -206,7 +239,7 @@ private:
         helpfile::HelpFileContents contents;
         contents.bytes.assign(std::istreambuf_iterator<char>(m_in), std::istreambuf_iterator<char>());
         if (m_in.bad()) {
-            cannotRun("standard input cannot be read");
+            cannotRun(say(MessageKey::StandardInputUnreadable));
             return std::nullopt;
         }
         return contents;
@@ -219,24 +252,25 @@ private:
     {
         if (helpfile::foreignSignOf(bytes) == helpfile::ForeignSign::None)
             return true;
-        m_out << terminalSafe(file)
-              << ": not changed: a file with a byte-order mark, NUL bytes or UTF-8 text is no code page 932 "
-                 "text\n";
+        m_out << terminalSafe(say(MessageKey::NotRepairable, {file})) << '\n';
         return false;
     }
 
     void describeRepair(const std::string& file, const LineEndRepair& repair, bool dryRun)
     {
-        const char* verb = dryRun ? "would change" : "changed";
         const std::string name = terminalSafe(file);
         if (!repair.changed())
-            m_out << name << ": every line already ends with CR LF; nothing to change\n";
+            m_out << say(MessageKey::NothingToChange, {name}) << '\n';
         if (repair.lineFeeds > 0)
-            m_out << name << ": " << verb << " " << repair.lineFeeds << " LF line end(s) to CR LF\n";
+            m_out << say(
+                dryRun ? MessageKey::WouldChangeLf : MessageKey::ChangedLf, {name, std::to_string(repair.lineFeeds)})
+                  << '\n';
         if (repair.carriageReturns > 0)
-            m_out << name << ": " << verb << " " << repair.carriageReturns << " lone CR line end(s) to CR LF\n";
+            m_out << say(dryRun ? MessageKey::WouldChangeCr : MessageKey::ChangedCr,
+                {name, std::to_string(repair.carriageReturns)})
+                  << '\n';
         if (repair.endedLastLine)
-            m_out << name << ": " << (dryRun ? "would end" : "ended") << " the last line with CR LF\n";
+            m_out << say(dryRun ? MessageKey::WouldEndLastLine : MessageKey::EndedLastLine, {name}) << '\n';
     }
 
     // The findings of check on bytes, placed, and whether any reaches the fail level.
@@ -245,9 +279,10 @@ private:
         bool found;
     };
 
-    static CheckedText checkedText(const std::string& file, std::string_view bytes, const Options& options)
+    static CheckedText checkedText(
+        const std::string& file, std::string_view bytes, const Options& options, Language language)
     {
-        const std::vector<Diagnostic> diagnostics = checkHelpFile(bytes, file);
+        const std::vector<Diagnostic> diagnostics = checkHelpFile(bytes, file, language);
         EditorPositions positions(bytes, TextEncoding::CodePage932, kColumnUnits.at(options.columnUnit));
         return {{file, placeDiagnostics(diagnostics, positions)},
             reachesLevel(diagnostics, kFailLevels.at(options.failLevel))};
@@ -272,11 +307,11 @@ private:
                 return result.has_value();
             };
             if (!replaceFile(pathFromArgument(options.files.front()), std::move(read), build,
-                    "changed meanwhile into text that cannot be converted; not written", reason))
+                    say(MessageKey::ConvertDeclined), reason, m_language))
                 return cannotRun(options.files.front() + ": " + reason);
         } else if (isStandardOutput(options.output)) {
             m_out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        } else if (!writeOutputFile(pathFromArgument(options.output), bytes, reason)) {
+        } else if (!writeOutputFile(pathFromArgument(options.output), bytes, reason, m_language)) {
             return cannotRun(options.output + ": " + reason);
         }
         return kExitClean;
@@ -285,106 +320,181 @@ private:
     std::istream& m_in;
     std::ostream& m_out;
     std::ostream& m_err;
+    Language m_language;
 };
 
-std::string ruleTableText()
+std::string ruleTableText(Language language)
 {
     std::ostringstream table;
-    table << "\nRules (id, severity, what):\n";
-    writeRuleTable(false, table);
+    table << '\n' << say(language, MessageKey::HelpRuleTableTitle) << '\n';
+    writeRuleTable(false, table, language);
     return table.str();
 }
 
-const std::string kCheckExitStatus = "Exit status: 0 clean, 1 findings at or above the fail level, 2 could not run.";
-
-void addCheckOptions(CLI::App& command, Options& options)
+void addCheckOptions(CLI::App& command, Options& options, Language language)
 {
-    command.add_option("--column-unit", options.columnUnit, "count columns in characters, bytes or display cells")
+    command.add_option("--column-unit", options.columnUnit, say(language, MessageKey::HelpColumnUnit))
         ->check(CLI::IsMember({"char", "byte", "display"}))
         ->capture_default_str();
-    command.add_option("--fail-level", options.failLevel, "exit 1 when a finding at or above this severity is found")
+    command.add_option("--fail-level", options.failLevel, say(language, MessageKey::HelpFailLevel))
         ->check(CLI::IsMember({"error", "warning", "note"}))
         ->capture_default_str();
 }
 
-void buildCommands(CLI::App& app, Options& options)
+// The words CLI11 writes into every help page of its own.
+void nameHelpWords(CLI::App& app, Language language)
 {
-    app.set_version_flag("--version", std::string(PALLAVIEW_VERSION));
-    app.require_subcommand(1);
-
-    CLI::App* check = app.add_subcommand("check", "report what the viewer will make of help files");
-    check->add_option("FILE", options.files, "files to check")->required();
-    check->add_option("--format", options.format, "text, json, sarif (columns in characters) or github")
-        ->check(CLI::IsMember({"text", "json", "sarif", "github"}))
-        ->capture_default_str();
-    addCheckOptions(*check, options);
-    check->footer(kCheckExitStatus + ruleTableText());
-
-    CLI::App* fix = app.add_subcommand("fix", "end every line with CR LF, change nothing else, then check");
-    fix->add_option("FILE", options.files, "file to repair in place")->required()->expected(1);
-    fix->add_flag("--dry-run", options.dryRun, "print what would change and write nothing");
-    addCheckOptions(*fix, options);
-    fix->footer(kCheckExitStatus);
-
-    CLI::App* convert = app.add_subcommand("convert", "convert between UTF-8 and code page 932, strictly");
-    convert->add_option("IN", options.files, "input file, or - for standard input")->required()->expected(1);
-    CLI::Option* from = convert->add_option("--from", options.from, "the input's encoding (utf-8): write code page 932")
-                            ->check(CLI::IsMember({"utf-8"}, CLI::ignore_case));
-    CLI::Option* to = convert->add_option("--to", options.to, "the output's encoding (utf-8): read code page 932")
-                          ->check(CLI::IsMember({"utf-8"}, CLI::ignore_case));
-    from->excludes(to);
-    CLI::Option* output = convert->add_option("-o,--output", options.output, "output file, or - for standard output");
-    CLI::Option* inPlace = convert->add_flag("--in-place", options.inPlace, "replace IN itself");
-    output->excludes(inPlace);
-    convert->footer("Exit status: 0 written, 1 the input holds what stops the conversion (nothing is written), 2 "
-                    "could not run.");
-
-    CLI::App* outline = app.add_subcommand("outline", "list the title and topics as the viewer lists them");
-    outline->add_option("FILE", options.files, "help file")->required()->expected(1);
-    outline->add_option("--format", options.format, "text or json")
-        ->check(CLI::IsMember({"text", "json"}))
-        ->capture_default_str();
-    outline->footer("Exit status: 0 listed, 1 the file is in another encoding (nothing listed), 2 could not run.");
-
-    CLI::App* ruleList = app.add_subcommand("rules", "list the rules of check and convert");
-    ruleList->add_option("--format", options.format, "text or markdown")
-        ->check(CLI::IsMember({"text", "markdown"}))
-        ->capture_default_str();
-    ruleList->footer("Exit status: 0 listed, 2 could not run.");
-    app.footer("Exit status: 0 clean, 1 findings (or what stops a conversion), 2 could not run; each sub-command's "
-               "--help says more.");
+    const std::shared_ptr<CLI::FormatterBase> formatter = app.get_formatter();
+    const std::pair<const char*, MessageKey> labels[] = {{"Usage", MessageKey::LabelUsage},
+        {"OPTIONS", MessageKey::LabelOptions}, {"SUBCOMMAND", MessageKey::LabelSubcommand},
+        {"Positionals", MessageKey::LabelPositionals}, {"REQUIRED", MessageKey::LabelRequired},
+        {"Excludes", MessageKey::LabelExcludes}, {"Needs", MessageKey::LabelNeeds}, {"TEXT", MessageKey::LabelText}};
+    for (const auto& [label, key] : labels)
+        formatter->label(label, say(language, key));
+    app.option_defaults()->group(say(language, MessageKey::GroupOptions));
+    app.group(say(language, MessageKey::GroupSubcommands));
+    app.set_help_flag("-h,--help", say(language, MessageKey::HelpHelpFlag));
 }
 
-// The first word names a sub-command or asks for --help or --version; anything else is named
-// back, since CLI11 would only say that a sub-command is required.
-std::optional<std::string> firstWordProblem(const CLI::App& app, int argc, const char* const* argv)
+void buildCommands(CLI::App& app, Options& options, std::string& languageName, Language language)
 {
-    const std::string choices = "give one of check, fix, convert, outline or rules (--help says more)";
-    if (argc < 2)
-        return "no sub-command; " + choices;
-    const std::string first = argv[1];
-    if (first == "-h" || first == "--help" || first == "--version")
+    const auto text = [language](MessageKey key) { return say(language, key); };
+    nameHelpWords(app, language);
+    app.set_version_flag("--version", std::string(PALLAVIEW_VERSION), text(MessageKey::HelpVersionFlag));
+    app.require_subcommand(1);
+    // Read before the commands are built (languageChosen), so that their help is in it; named here for --help.
+    app.add_option("--lang", languageName, text(MessageKey::HelpLanguage))->check(CLI::IsMember({"ja", "en"}));
+    app.fallthrough();
+
+    CLI::App* check = app.add_subcommand("check", text(MessageKey::HelpCheck));
+    check->add_option("FILE", options.files, text(MessageKey::HelpCheckFiles))->required();
+    check->add_option("--format", options.format, text(MessageKey::HelpCheckFormat))
+        ->check(CLI::IsMember({"text", "json", "sarif", "github"}))
+        ->capture_default_str();
+    addCheckOptions(*check, options, language);
+    check->footer(text(MessageKey::HelpCheckExitStatus) + ruleTableText(language));
+
+    CLI::App* fix = app.add_subcommand("fix", text(MessageKey::HelpFix));
+    fix->add_option("FILE", options.files, text(MessageKey::HelpFixFile))->required()->expected(1);
+    fix->add_flag("--dry-run", options.dryRun, text(MessageKey::HelpDryRun));
+    addCheckOptions(*fix, options, language);
+    fix->footer(text(MessageKey::HelpCheckExitStatus));
+
+    CLI::App* convert = app.add_subcommand("convert", text(MessageKey::HelpConvert));
+    convert->add_option("IN", options.files, text(MessageKey::HelpConvertInput))->required()->expected(1);
+    CLI::Option* from = convert->add_option("--from", options.from, text(MessageKey::HelpFrom))
+                            ->check(CLI::IsMember({"utf-8"}, CLI::ignore_case));
+    CLI::Option* to = convert->add_option("--to", options.to, text(MessageKey::HelpTo))
+                          ->check(CLI::IsMember({"utf-8"}, CLI::ignore_case));
+    from->excludes(to);
+    CLI::Option* output = convert->add_option("-o,--output", options.output, text(MessageKey::HelpOutput));
+    CLI::Option* inPlace = convert->add_flag("--in-place", options.inPlace, text(MessageKey::HelpInPlace));
+    output->excludes(inPlace);
+    convert->footer(text(MessageKey::HelpConvertExitStatus));
+
+    CLI::App* outline = app.add_subcommand("outline", text(MessageKey::HelpOutline));
+    outline->add_option("FILE", options.files, text(MessageKey::HelpOutlineFile))->required()->expected(1);
+    outline->add_option("--format", options.format, text(MessageKey::HelpOutlineFormat))
+        ->check(CLI::IsMember({"text", "json"}))
+        ->capture_default_str();
+    outline->footer(text(MessageKey::HelpOutlineExitStatus));
+
+    CLI::App* ruleList = app.add_subcommand("rules", text(MessageKey::HelpRules));
+    ruleList->add_option("--format", options.format, text(MessageKey::HelpRulesFormat))
+        ->check(CLI::IsMember({"text", "markdown"}))
+        ->capture_default_str();
+    ruleList->footer(text(MessageKey::HelpRulesExitStatus));
+    app.footer(text(MessageKey::HelpExitStatus));
+    // A sub-command takes its parent's help flag before the parent's group names: named again here.
+    for (CLI::App* command : app.get_subcommands({}))
+        command->get_help_ptr()->group(text(MessageKey::GroupOptions));
+}
+
+// Whether argv[at] is --lang (with its value in the next word) or --lang=NAME; the value goes to name.
+std::size_t languageOptionAt(int argc, const char* const* argv, int at, std::string_view& name)
+{
+    const std::string_view word = argv[at];
+    if (word == "--lang" && at + 1 < argc) {
+        name = argv[at + 1];
+        return 2;
+    }
+    if (word.starts_with("--lang=")) {
+        name = word.substr(7);
+        return 1;
+    }
+    return 0;
+}
+
+// --lang wins over the system's language, the last one given if several are; a name that is
+// neither ja nor en is left for the parser to refuse.
+Language languageChosen(int argc, const char* const* argv, Language systemLanguage)
+{
+    Language language = systemLanguage;
+    for (int at = 1; at < argc; ++at) {
+        std::string_view name;
+        if (const std::size_t words = languageOptionAt(argc, argv, at, name)) {
+            language = languageNamed(name).value_or(language);
+            at += static_cast<int>(words) - 1;
+        }
+    }
+    return language;
+}
+
+// The first word (after --lang) names a sub-command or asks for --help or --version; anything
+// else is named back, since CLI11 would only say that a sub-command is required.
+std::optional<std::string> firstWordProblem(const CLI::App& app, int argc, const char* const* argv, Language language)
+{
+    int at = 1;
+    std::string_view name;
+    while (at < argc)
+        if (const std::size_t words = languageOptionAt(argc, argv, at, name))
+            at += static_cast<int>(words);
+        else
+            break;
+    if (at >= argc)
+        return say(language, MessageKey::NoSubcommand);
+    const std::string first = argv[at];
+    if (first == "-h" || first == "--help" || first == "--version" || first == "--lang")
         return std::nullopt;
     for (const CLI::App* command : app.get_subcommands({}))
         if (command->get_name() == first)
             return std::nullopt;
-    return (first.starts_with('-') ? "unknown option \"" : "unknown sub-command \"") + first + "\"; " + choices;
+    return say(language, first.starts_with('-') ? MessageKey::UnknownOption : MessageKey::UnknownSubcommand, {first});
 }
 
-int runCommands(CLI::App& app, Options& options, Runner& runner, int argc, const char* const* argv,
-    std::ostream& out, std::ostream& err)
+// What the parser refused, in the user's words: the names and values it reports stay as given.
+std::string commandLineProblem(const CLI::ParseError& error, Language language)
 {
-    if (const std::optional<std::string> problem = firstWordProblem(app, argc, argv))
+    const std::string what = error.what();
+    const std::size_t colon = what.find(": ");
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) && colon != std::string::npos)
+        return say(language, MessageKey::CommandLineExtras, {what.substr(colon + 2)});
+    if (dynamic_cast<const CLI::ValidationError*>(&error) && colon != std::string::npos)
+        return say(language, MessageKey::CommandLineBadValue, {what.substr(0, colon), what.substr(colon + 2)});
+    const std::string_view required = " is required";
+    if (dynamic_cast<const CLI::RequiredError*>(&error) && what.ends_with(required))
+        return say(language, MessageKey::CommandLineRequired, {what.substr(0, what.size() - required.size())});
+    const std::size_t excludes = what.find(" excludes ");
+    if (dynamic_cast<const CLI::ExcludesError*>(&error) && excludes != std::string::npos)
+        return say(language, MessageKey::CommandLineExcludes,
+            {what.substr(0, excludes), what.substr(excludes + std::string_view(" excludes ").size())});
+    return say(language, MessageKey::BadCommandLine, {what});
+}
+
+int runCommands(CLI::App& app, Options& options, Runner& runner, int argc, const char* const* argv, std::ostream& out,
+    std::ostream& err, Language language)
+{
+    if (const std::optional<std::string> problem = firstWordProblem(app, argc, argv, language))
         return runner.cannotRun(*problem);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
             return app.exit(error, out, err);
-        return runner.cannotRun(error.what());
+        return runner.cannotRun(commandLineProblem(error, language));
     }
     if (options.to.empty() && options.from.empty() && app.got_subcommand("convert"))
-        return runner.cannotRun("convert needs --from utf-8 or --to utf-8");
+        return runner.cannotRun(say(language, MessageKey::ConvertNeedsDirection));
     try {
         if (app.got_subcommand("check"))
             return runner.check(options);
@@ -394,7 +504,7 @@ int runCommands(CLI::App& app, Options& options, Runner& runner, int argc, const
             return runner.convert(options);
         if (app.got_subcommand("outline"))
             return runner.outline(options);
-        writeRuleTable(options.format == "markdown", out);
+        writeRuleTable(options.format == "markdown", out, language);
         return kExitClean;
     } catch (const std::exception& failure) {
         return runner.cannotRun(failure.what());
@@ -403,13 +513,16 @@ int runCommands(CLI::App& app, Options& options, Runner& runner, int argc, const
 
 } // namespace
 
-int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err)
+int runCommandLine(
+    int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err, Language systemLanguage)
 {
-    CLI::App app("Checks, repairs, converts and outlines help.txt for the Pallaview viewer.", kProgram);
+    const Language language = languageChosen(argc, argv, systemLanguage);
+    CLI::App app(say(language, MessageKey::HelpProgram), kProgram);
     Options options;
-    buildCommands(app, options);
-    Runner runner(in, out, err);
-    return runner.standardOutputWritten(runCommands(app, options, runner, argc, argv, out, err));
+    std::string languageName;
+    buildCommands(app, options, languageName, language);
+    Runner runner(in, out, err, language);
+    return runner.standardOutputWritten(runCommands(app, options, runner, argc, argv, out, err, language));
 }
 
 } // namespace authoring

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "authoring/Catalogue.h"
+
 #include <iosfwd>
 
 namespace authoring {
@@ -12,7 +14,9 @@ enum ExitStatus : int {
 };
 
 // Runs pallaview-author with its arguments; in and out carry the data of "-" for convert, out
-// the reports, err the one-line reasons for status 2. Returns the exit status.
-int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err);
+// the reports, err the one-line reasons for status 2. Every word is in systemLanguage unless
+// --lang names another. Returns the exit status.
+int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err,
+    Language systemLanguage = Language::English);
 
 } // namespace authoring

@@ -37,6 +37,12 @@ std::vector<std::string> programArguments(int argc, char** argv)
     return arguments;
 }
 
+// The language the user reads Windows in; the locale variables of a POSIX shell do not apply.
+Language userLanguage()
+{
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? Language::Japanese : Language::English;
+}
+
 // Text mode would write every LF as CR LF (a converted file's CR LF as CR CR LF) and end the
 // input at the first byte 1A; the program's data are bytes. Standard error stays in text mode:
 // it carries only the program's own one-line messages.

@@ -6,6 +6,7 @@
 #include "authoring/Utf8.h"
 #include "helpfile/Cp932Codec.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -57,9 +58,25 @@ std::string shown(char32_t codePoint)
     return text + " (" + codePointName(codePoint) + ")";
 }
 
+// Whether bytes read as code page 932 with no byte it cannot read.
+bool readsAsCodePage932(std::string_view bytes)
+{
+    if (fileEncoding(bytes) != FileEncoding::CodePage932)
+        return false;
+    // Character by character: the whole text in UTF-16 would take twice the file's size again.
+    for (std::size_t at = 0; at < bytes.size();) {
+        const Cp932Codec::Character character = Cp932Codec::decodeAt(bytes, at);
+        if (Cp932Codec::isUndecodable(character.unit))
+            return false;
+        at += character.length;
+    }
+    return true;
+}
+
 class FromUtf8 {
 public:
-    explicit FromUtf8(std::string_view utf8)
+    FromUtf8(std::string_view utf8, Language language)
+        : m_language(language)
     {
         m_result.input = utf8.starts_with(kUtf8Mark) ? utf8.substr(kUtf8Mark.size()) : utf8;
     }
@@ -67,7 +84,7 @@ public:
     Conversion run()
     {
         if (fileEncoding(m_result.input) == FileEncoding::Other) {
-            m_result.diagnostics.push_back(*encodingDiagnostic(m_result.input));
+            m_result.diagnostics.push_back(*encodingDiagnostic(m_result.input, m_language));
             return std::move(m_result);
         }
         std::string out;
@@ -86,6 +103,9 @@ public:
             Cp932Codec::decodeAppend(std::string_view(out).substr(lineStart), readBack);
             m_result.readsBack = m_result.readsBack && readBack == m_expected;
         }
+        if (m_invalidBytes > 0 && readsAsCodePage932(m_result.input))
+            m_result.alreadyConverted = true;
+        sumUpInvalidBytes();
         if (reachesLevel(m_result.diagnostics, Severity::Error) || !m_result.readsBack)
             return std::move(m_result);
         m_result.bytes = std::move(out);
@@ -103,7 +123,8 @@ private:
             if (!step.valid) {
                 char hex[4];
                 std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(step.codePoint));
-                report(RuleId::InvalidUtf8, offset, std::string("byte ") + hex + " is not part of valid UTF-8");
+                report(RuleId::InvalidUtf8, offset, say(m_language, MessageKey::InvalidUtf8, {hex}));
+                ++m_invalidBytes;
                 continue;
             }
             convertCharacter(step.codePoint, offset, out);
@@ -118,7 +139,7 @@ private:
             noteJisFormOnce(*form, offset);
         }
         if (codePoint > 0xFFFF || !Cp932Codec::encodeExact(unit, out)) {
-            report(RuleId::UnmappableChar, offset, "the character " + shown(codePoint) + " has no code page 932 form");
+            report(RuleId::UnmappableChar, offset, say(m_language, MessageKey::UnmappableChar, {shown(codePoint)}));
             return;
         }
         m_expected.push_back(unit);
@@ -133,8 +154,21 @@ private:
         std::string bytes;
         Cp932Codec::encodeExact(form.codePage, bytes);
         report(RuleId::JisFormChar, offset,
-            shown(form.jis) + " is written as " + shown(form.codePage) + ", bytes " + hexBytes(bytes)
-                + ", the code page 932 character drawn alike; every later one the same way");
+            say(m_language, MessageKey::JisFormChar, {shown(form.jis), shown(form.codePage), hexBytes(bytes)}));
+    }
+
+    // A file evidently in another encoding: the first byte is listed, and from the second on one
+    // finding says how many more there are; the characters among them are not listed either.
+    void sumUpInvalidBytes()
+    {
+        if (m_invalidBytes <= kListedUnreadableBytes)
+            return;
+        std::vector<Diagnostic>& found = m_result.diagnostics;
+        const auto isInvalid = [](const Diagnostic& diagnostic) { return diagnostic.rule == RuleId::InvalidUtf8; };
+        const auto second
+            = std::find_if(std::find_if(found.begin(), found.end(), isInvalid) + 1, found.end(), isInvalid);
+        second->message = say(m_language, MessageKey::EvidentlyNotUtf8, {std::to_string(m_invalidBytes - 1)});
+        found.erase(second + 1, found.end());
     }
 
     void report(RuleId rule, std::size_t offset, std::string message)
@@ -142,20 +176,18 @@ private:
         m_result.diagnostics.push_back({rule, offset, std::move(message), {}});
     }
 
+    Language m_language;
     Conversion m_result;
+    std::size_t m_invalidBytes = 0;
     std::u16string m_expected; // the text of the line being converted
     std::array<bool, kJisForms.size()> m_noted{};
 };
 
-std::optional<Diagnostic> notCodePage932(std::string_view bytes)
+std::optional<Diagnostic> notCodePage932(std::string_view bytes, Language language)
 {
-    switch (fileEncoding(bytes)) {
-    case FileEncoding::Other: return encodingDiagnostic(bytes);
-    case FileEncoding::Utf8:
-        return Diagnostic{RuleId::Utf8File, 0, "the file is UTF-8 already: convert --to utf-8 reads code page 932", {}};
-    case FileEncoding::CodePage932: break;
-    }
-    return std::nullopt;
+    if (fileEncoding(bytes) == FileEncoding::CodePage932)
+        return std::nullopt;
+    return encodingDiagnostic(bytes, language);
 }
 
 // Strict reading of UTF-8 back to UTF-16, for the read-back check of a conversion to UTF-8.
@@ -174,16 +206,17 @@ std::optional<std::u16string> utf16Of(std::string_view utf8)
 
 } // namespace
 
-Conversion convertFromUtf8(std::string_view utf8)
+Conversion convertFromUtf8(std::string_view utf8, Language language)
 {
-    return FromUtf8(utf8).run();
+    return FromUtf8(utf8, language).run();
 }
 
-Conversion convertToUtf8(std::string_view codePage932)
+Conversion convertToUtf8(std::string_view codePage932, Language language)
 {
     Conversion result;
     result.input = codePage932;
-    if (std::optional<Diagnostic> wrong = notCodePage932(codePage932)) {
+    if (std::optional<Diagnostic> wrong = notCodePage932(codePage932, language)) {
+        result.alreadyConverted = wrong->rule == RuleId::Utf8File;
         result.diagnostics.push_back(std::move(*wrong));
         return result;
     }
@@ -198,8 +231,8 @@ Conversion convertToUtf8(std::string_view codePage932)
         for (std::size_t at = 0; at < line.text.size();) {
             const Cp932Codec::Character character = Cp932Codec::decodeAt(line.text, at);
             if (Cp932Codec::isUndecodable(character.unit))
-                result.diagnostics.push_back(
-                    {RuleId::InvalidByte, lineOffset + at, describeInvalidByte(codePage932, lineOffset + at), {}});
+                result.diagnostics.push_back({RuleId::InvalidByte, lineOffset + at,
+                    describeInvalidByte(codePage932, lineOffset + at, language), {}});
             expected.push_back(character.unit);
             at += character.length;
         }

@@ -23,13 +23,18 @@ bool isBlankLine(std::u16string_view line)
 void DocumentBuilder::addLine(std::u16string_view line, std::size_t byteOffset)
 {
     switch (helpfile::lineKind(line)) {
-    case helpfile::LineKind::Heading: addHeading(line, byteOffset); break;
+    case helpfile::LineKind::Heading:
+        addHeading(line, byteOffset);
+        m_lastWasText = false;
+        break;
     case helpfile::LineKind::Directive: applyDirective(line, byteOffset); break;
     case helpfile::LineKind::Text:
+        m_lastWasText = !isBlankLine(line);
         if (!m_document.headings.empty()) {
             Heading& current = m_document.headings.back();
             ++current.bodyLines;
-            current.hasText = current.hasText || !isBlankLine(line);
+            current.textLines += m_lastWasText ? 1 : 0;
+            current.hasText = current.hasText || m_lastWasText;
         }
         break;
     }
@@ -42,6 +47,7 @@ void DocumentBuilder::addHeading(std::u16string_view line, std::size_t byteOffse
     Heading heading;
     heading.text = line;
     heading.byteOffset = byteOffset;
+    heading.followsText = m_lastWasText;
     const auto [first, added] = m_firstHeading.try_emplace(heading.text, m_document.headings.size());
     if (!added)
         heading.shadowedBy = first->second;

@@ -21,7 +21,9 @@ struct Heading {
     std::u16string text;
     std::size_t byteOffset = 0;
     std::size_t bodyLines = 0; // the lines the viewer shows under it (directives left out)
+    std::size_t textLines = 0; // body lines with more than blanks: none makes an empty topic
     bool hasText = false; // a body line with more than blanks
+    bool followsText = false; // the line before it (directives left out) is text with more than blanks
     std::optional<std::size_t> shadowedBy; // index of the first earlier heading with the same text
 };
 
@@ -63,6 +65,7 @@ private:
 
     Document m_document;
     std::unordered_map<std::u16string, std::size_t> m_firstHeading;
+    bool m_lastWasText = false; // the last line that was no directive held text
 };
 
 // Returns whether a line holds nothing but blanks (space, tab, ideographic space); the empty line included.

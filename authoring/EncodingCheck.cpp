@@ -11,15 +11,15 @@ namespace {
 
 struct ByteOrderMark {
     std::string_view bytes;
-    const char* name;
+    MessageKey name;
 };
 
 // Longest first: the UTF-32 little-endian mark begins with the UTF-16 one.
 constexpr std::array<ByteOrderMark, 4> kForeignMarks{{
-    {std::string_view("\xFF\xFE\x00\x00", 4), "UTF-32 (little-endian)"},
-    {std::string_view("\x00\x00\xFE\xFF", 4), "UTF-32 (big-endian)"},
-    {std::string_view("\xFF\xFE", 2), "UTF-16 (little-endian)"},
-    {std::string_view("\xFE\xFF", 2), "UTF-16 (big-endian)"},
+    {std::string_view("\xFF\xFE\x00\x00", 4), MessageKey::MarkUtf32Le},
+    {std::string_view("\x00\x00\xFE\xFF", 4), MessageKey::MarkUtf32Be},
+    {std::string_view("\xFF\xFE", 2), MessageKey::MarkUtf16Le},
+    {std::string_view("\xFE\xFF", 2), MessageKey::MarkUtf16Be},
 }};
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
@@ -32,20 +32,10 @@ const ByteOrderMark* foreignMark(std::string_view bytes)
 }
 
 // With or without a mark, the viewer never writes a UTF-8 file: the same sign decides for both.
-Diagnostic utf8Diagnostic(bool withMark)
+// The advice to convert names the file, which only the caller knows (see checkHelpFile).
+Diagnostic utf8Diagnostic(bool withMark, Language language)
 {
-    // The advice to convert names the file, which only the caller knows (see checkHelpFile).
-    std::string message = withMark ? "the file is UTF-8 (it starts with a UTF-8 byte-order mark)"
-                                   : "the file is UTF-8, not code page 932";
-    message += ": the viewer reads code page 932, shows garbage and never saves its position into it";
-    return {RuleId::Utf8File, 0, std::move(message), {}};
-}
-
-std::string markMessage(const char* name)
-{
-    return std::string("the file starts with a ") + name
-        + " byte-order mark: the viewer reads code page 932, shows garbage and never saves its position into "
-          "it; save it as code page 932";
+    return {RuleId::Utf8File, 0, say(language, withMark ? MessageKey::Utf8WithMark : MessageKey::Utf8WithoutMark), {}};
 }
 
 } // namespace
@@ -64,21 +54,19 @@ FileEncoding fileEncoding(std::string_view bytes)
     return FileEncoding::CodePage932;
 }
 
-std::optional<Diagnostic> encodingDiagnostic(std::string_view bytes)
+std::optional<Diagnostic> encodingDiagnostic(std::string_view bytes, Language language)
 {
     switch (fileEncoding(bytes)) {
-    case FileEncoding::Utf8: return utf8Diagnostic(bytes.starts_with(kUtf8Mark));
+    case FileEncoding::Utf8: return utf8Diagnostic(bytes.starts_with(kUtf8Mark), language);
     case FileEncoding::CodePage932: return std::nullopt;
     case FileEncoding::Other: break;
     }
     if (const ByteOrderMark* mark = foreignMark(bytes))
-        return Diagnostic{RuleId::OtherEncoding, 0, markMessage(mark->name), {}};
+        return Diagnostic{
+            RuleId::OtherEncoding, 0, say(language, MessageKey::ForeignMark, {say(language, mark->name)}), {}};
     const auto nul = static_cast<std::size_t>(
         static_cast<const char*>(std::memchr(bytes.data(), '\0', bytes.size())) - bytes.data());
-    return Diagnostic{RuleId::OtherEncoding, nul,
-        "NUL byte: a code page 932 text holds none, so the file is in another encoding or no text; the viewer "
-        "shows garbage and never saves its position into it",
-        {}};
+    return Diagnostic{RuleId::OtherEncoding, nul, say(language, MessageKey::NulByte), {}};
 }
 
 } // namespace authoring

@@ -2,10 +2,15 @@
 
 #include "authoring/Diagnostic.h"
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
 namespace authoring {
+
+// More bytes than this that the file's encoding cannot read make it evidently a file in another
+// encoding: the first is listed and the rest summed up, so that the author is not buried.
+inline constexpr std::size_t kListedUnreadableBytes = 16;
 
 // What the bytes of a file are, as far as the viewer's reading is concerned.
 enum class FileEncoding {
@@ -17,7 +22,7 @@ enum class FileEncoding {
 // Returns the one diagnostic that a file in another encoding than code page 932 gets (utf8-file
 // or other-encoding), or nothing for a code page 932 file. One diagnostic, so that a file in the
 // wrong encoding is not buried under a finding per byte.
-std::optional<Diagnostic> encodingDiagnostic(std::string_view bytes);
+std::optional<Diagnostic> encodingDiagnostic(std::string_view bytes, Language language);
 
 // Returns the encoding that encodingDiagnostic decides on.
 FileEncoding fileEncoding(std::string_view bytes);

@@ -55,15 +55,17 @@ json settingJson(const std::optional<Setting<bool>>& setting)
 
 class OutlineWriter {
 public:
-    OutlineWriter(std::string_view bytes, const Document& document)
+    OutlineWriter(std::string_view bytes, const Document& document, Language language)
         : m_positions(bytes, TextEncoding::CodePage932, ColumnUnit::Char)
         , m_document(document)
+        , m_language(language)
     {
     }
 
-    void writeJson(std::ostream& out)
+    void writeJson(bool afterLineEndFix, std::ostream& out)
     {
         json outline;
+        outline["afterLineEndFix"] = afterLineEndFix;
         outline["title"] = nullptr;
         if (!m_document.headings.empty())
             outline["title"] = {{"text", utf8Of(m_document.headings[0].text)}, {"line", lineOf(0)}};
@@ -71,7 +73,7 @@ public:
         for (std::size_t index = 1; index <= m_document.listedTopics(); ++index) {
             const Heading& topic = m_document.headings[index];
             outline["topics"].push_back({{"index", index - 1}, {"text", utf8Of(topic.text)}, {"line", lineOf(index)},
-                {"bodyLines", topic.bodyLines}, {"canOpen", !topic.shadowedBy},
+                {"bodyLines", topic.bodyLines}, {"textLines", topic.textLines}, {"canOpen", !topic.shadowedBy},
                 {"shadowedBy", topic.shadowedBy ? json(lineOf(*topic.shadowedBy)) : json()}});
         }
         const DirectiveSettings& settings = m_document.settings;
@@ -85,62 +87,75 @@ public:
     void writeText(std::ostream& out)
     {
         if (m_document.headings.empty())
-            out << "title: none (the viewer shows the whole file)\n";
+            out << say(MessageKey::OutlineTitleNone) << '\n';
         else
-            out << "title: " << terminalSafe(utf8Of(m_document.headings[0].text)) << " (line " << lineOf(0) << ")\n";
-        out << "index  line  body  opens          topic\n";
+            out << say(MessageKey::OutlineTitle,
+                {terminalSafe(utf8Of(m_document.headings[0].text)), std::to_string(lineOf(0))})
+                << '\n';
+        out << say(MessageKey::OutlineHeader) << '\n';
         for (std::size_t index = 1; index <= m_document.listedTopics(); ++index)
             writeTopicRow(index, out);
         const DirectiveSettings& settings = m_document.settings;
-        writeSetting("text size", settings.textSize, out);
-        writeSetting("bold", settings.bold, out);
-        writeSetting("left", settings.left, out);
-        writeSetting("top", settings.top, out);
+        writeSetting(MessageKey::OutlineTextSize, settings.textSize, out);
+        writeSetting(MessageKey::OutlineBold, settings.bold, out);
+        writeSetting(MessageKey::OutlineLeft, settings.left, out);
+        writeSetting(MessageKey::OutlineTop, settings.top, out);
     }
 
 private:
+    std::string say(MessageKey key, std::initializer_list<std::string_view> args = {}) const
+    {
+        return authoring::say(m_language, key, args);
+    }
+
     std::size_t lineOf(std::size_t headingIndex)
     {
         return m_positions.locate(m_document.headings[headingIndex].byteOffset).line;
     }
 
+    // Numbered from 1 as the list shows them; "text" counts the lines that check counts, so a
+    // topic with 0 is the one check calls empty.
     void writeTopicRow(std::size_t index, std::ostream& out)
     {
         const Heading& topic = m_document.headings[index];
-        const std::string opens
-            = topic.shadowedBy ? "no (line " + std::to_string(lineOf(*topic.shadowedBy)) + ")" : "yes";
-        char row[64];
-        std::snprintf(
-            row, sizeof row, "%5zu %5zu %5zu  %-14s ", index - 1, lineOf(index), topic.bodyLines, opens.c_str());
-        out << row << terminalSafe(utf8Of(topic.text)) << '\n';
+        const std::string opens = topic.shadowedBy
+            ? say(MessageKey::OutlineOpensNo, {std::to_string(lineOf(*topic.shadowedBy))})
+            : say(MessageKey::OutlineOpensYes);
+        char row[48];
+        std::snprintf(row, sizeof row, "%5zu %5zu %5zu  ", index, lineOf(index), topic.textLines);
+        out << row << paddedToCells(opens, 14) << ' ' << terminalSafe(utf8Of(topic.text)) << '\n';
     }
 
     template <typename Value>
-    void writeSetting(const char* name, const std::optional<Setting<Value>>& setting, std::ostream& out)
+    void writeSetting(MessageKey name, const std::optional<Setting<Value>>& setting, std::ostream& out)
     {
-        out << name << ": ";
         if (!setting) {
-            out << "not set\n";
+            out << say(MessageKey::OutlineNotSet, {say(name)}) << '\n';
             return;
         }
+        std::string value;
         if constexpr (std::is_same_v<Value, bool>)
-            out << (setting->value ? "on" : "off");
+            value = say(setting->value ? MessageKey::OutlineOn : MessageKey::OutlineOff);
         else
-            out << numberText(setting->value);
-        out << " (line " << m_positions.locate(setting->byteOffset).line << ")\n";
+            value = numberText(setting->value);
+        out << say(MessageKey::OutlineSetting,
+            {say(name), value, std::to_string(m_positions.locate(setting->byteOffset).line)})
+            << '\n';
     }
 
     EditorPositions m_positions;
     const Document& m_document;
+    Language m_language;
 };
 
 } // namespace
 
-void writeOutline(std::string_view bytes, const Document& document, bool json, std::ostream& out)
+void writeOutline(std::string_view bytes, const Document& document, bool json, bool afterLineEndFix, Language language,
+    std::ostream& out)
 {
-    OutlineWriter writer(bytes, document);
+    OutlineWriter writer(bytes, document, language);
     if (json)
-        writer.writeJson(out);
+        writer.writeJson(afterLineEndFix, out);
     else
         writer.writeText(out);
 }

@@ -13,12 +13,23 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-std::string relatedSuffix(const PlacedDiagnostic& diagnostic)
+std::string relatedSuffix(const PlacedDiagnostic& diagnostic, Language language)
 {
     std::string suffix;
     for (const PlacedRelated& related : diagnostic.related)
-        suffix += " (line " + std::to_string(related.position.line) + ": " + related.message + ")";
+        suffix += say(language, MessageKey::RelatedLine, {std::to_string(related.position.line), related.message});
     return suffix;
+}
+
+// The word for a severity in text meant for people; the machine formats keep severityName.
+std::string severityWord(Severity severity, Language language)
+{
+    switch (severity) {
+    case Severity::Error: return say(language, MessageKey::SeverityError);
+    case Severity::Warning: return say(language, MessageKey::SeverityWarning);
+    case Severity::Note: break;
+    }
+    return say(language, MessageKey::SeverityNote);
 }
 
 std::string utf8Generic(const std::filesystem::path& path)
@@ -30,7 +41,8 @@ std::string utf8Generic(const std::filesystem::path& path)
 // An absolute path as a file URI, the system's own path rules splitting off a drive or a server.
 std::string fileUriOf(const std::filesystem::path& absolute)
 {
-    return fileUri(utf8Generic(absolute.root_name()), utf8Generic(absolute.root_directory() / absolute.relative_path()));
+    return fileUri(
+        utf8Generic(absolute.root_name()), utf8Generic(absolute.root_directory() / absolute.relative_path()));
 }
 
 json positionJson(const Position& position)
@@ -105,11 +117,11 @@ std::string_view sarifLevel(Severity severity)
     return severityName(severity); // SARIF's levels are named like ours
 }
 
-json sarifRules()
+json sarifRules(Language language)
 {
     json list = json::array();
     for (const Rule& rule : rules())
-        list.push_back({{"id", rule.id}, {"shortDescription", {{"text", rule.summary}}},
+        list.push_back({{"id", rule.id}, {"shortDescription", {{"text", say(language, rule.summary)}}},
             {"defaultConfiguration", {{"level", sarifLevel(rule.severity)}}}});
     return list;
 }
@@ -133,7 +145,8 @@ json sarifResult(const PlacedDiagnostic& diagnostic, const json& artifact)
     return result;
 }
 
-void writeSarif(const std::vector<FileFindings>& files, const std::string& version, std::ostream& out)
+void writeSarif(
+    const std::vector<FileFindings>& files, const std::string& version, Language language, std::ostream& out)
 {
     json results = json::array();
     bool anyRelative = false;
@@ -144,8 +157,11 @@ void writeSarif(const std::vector<FileFindings>& files, const std::string& versi
             results.push_back(sarifResult(diagnostic, artifact));
     }
     const json driver = {{"name", "pallaview-author"}, {"version", version},
-        {"informationUri", "https://pallaview.org/"}, {"rules", sarifRules()}};
+        {"informationUri", "https://pallaview.org/"}, {"rules", sarifRules(language)}};
     json run = {{"tool", {{"driver", driver}}}, {"columnKind", "utf16CodeUnits"}};
+    // SARIF takes English for granted; a log in Japanese says so.
+    if (language == Language::Japanese)
+        run["language"] = "ja-JP";
     if (anyRelative) {
         std::error_code error;
         const std::filesystem::path here = std::filesystem::current_path(error);
@@ -185,12 +201,12 @@ std::string_view githubCommand(Severity severity)
     return "notice";
 }
 
-std::string counted(std::size_t count, const char* singular)
+std::string counted(std::size_t count, MessageKey one, MessageKey many, Language language)
 {
-    return std::to_string(count) + " " + singular + (count == 1 ? "" : "s");
+    return say(language, count == 1 ? one : many, {std::to_string(count)});
 }
 
-void writeGithub(const std::vector<FileFindings>& files, std::ostream& out)
+void writeGithub(const std::vector<FileFindings>& files, Language language, std::ostream& out)
 {
     std::size_t bySeverity[3] = {0, 0, 0};
     for (const FileFindings& findings : files) {
@@ -202,13 +218,19 @@ void writeGithub(const std::vector<FileFindings>& files, std::ostream& out)
                 << ",line=" << diagnostic.position.line << ",col=" << diagnostic.position.column
                 << ",title=" << githubEscaped(rule.id, true) << "::"
                 << terminalSafe(githubEscaped(
-                       diagnostic.message + relatedSuffix(diagnostic) + " [" + std::string(rule.id) + "]", false))
+                       diagnostic.message + relatedSuffix(diagnostic, language) + " [" + std::string(rule.id) + "]",
+                       false))
                 << '\n';
         }
     }
-    out << "pallaview-author: " << counted(bySeverity[static_cast<int>(Severity::Error)], "error") << ", "
-        << counted(bySeverity[static_cast<int>(Severity::Warning)], "warning") << ", "
-        << counted(bySeverity[static_cast<int>(Severity::Note)], "note") << " in " << counted(files.size(), "file")
+    out << say(language, MessageKey::GithubSummary,
+        {counted(bySeverity[static_cast<int>(Severity::Error)], MessageKey::CountErrorOne, MessageKey::CountErrors,
+             language),
+            counted(bySeverity[static_cast<int>(Severity::Warning)], MessageKey::CountWarningOne,
+                MessageKey::CountWarnings, language),
+            counted(bySeverity[static_cast<int>(Severity::Note)], MessageKey::CountNoteOne, MessageKey::CountNotes,
+                language),
+            counted(files.size(), MessageKey::CountFileOne, MessageKey::CountFiles, language)})
         << '\n';
 }
 
@@ -235,16 +257,18 @@ std::vector<PlacedDiagnostic> placeDiagnostics(const std::vector<Diagnostic>& di
     return placed;
 }
 
-void writeTextDiagnostics(const FileFindings& findings, std::ostream& out)
+void writeTextDiagnostics(const FileFindings& findings, std::ostream& out, Language language)
 {
     const std::string file = terminalSafe(findings.file);
+    const std::string note = severityWord(Severity::Note, language);
     for (const PlacedDiagnostic& diagnostic : findings.diagnostics) {
         const Rule& rule = ruleOf(diagnostic.rule);
         out << file << ':' << diagnostic.position.line << ':' << diagnostic.position.column << ": "
-            << severityName(rule.severity) << ": " << terminalSafe(diagnostic.message) << " [" << rule.id << "]\n";
+            << severityWord(rule.severity, language) << ": " << terminalSafe(diagnostic.message) << " [" << rule.id
+            << "]\n";
         for (const PlacedRelated& related : diagnostic.related)
-            out << file << ':' << related.position.line << ':' << related.position.column
-                << ": note: " << terminalSafe(related.message) << '\n';
+            out << file << ':' << related.position.line << ':' << related.position.column << ": " << note << ": "
+                << terminalSafe(related.message) << '\n';
     }
 }
 
@@ -270,35 +294,45 @@ std::string terminalSafe(std::string_view utf8)
     return safe;
 }
 
-void writeReport(
-    const std::vector<FileFindings>& files, ReportFormat format, const std::string& version, std::ostream& out)
+void writeReport(const std::vector<FileFindings>& files, ReportFormat format, const std::string& version,
+    std::ostream& out, Language language)
 {
     switch (format) {
     case ReportFormat::Text:
         for (const FileFindings& findings : files)
-            writeTextDiagnostics(findings, out);
+            writeTextDiagnostics(findings, out, language);
         break;
     case ReportFormat::Json: writeJson(files, out); break;
-    case ReportFormat::Sarif: writeSarif(files, version, out); break;
-    case ReportFormat::Github: writeGithub(files, out); break;
+    case ReportFormat::Sarif: writeSarif(files, version, language, out); break;
+    case ReportFormat::Github: writeGithub(files, language, out); break;
     }
 }
 
-void writeRuleTable(bool markdown, std::ostream& out)
+std::string paddedToCells(std::string text, std::size_t cells)
+{
+    std::size_t width = 0;
+    for (const char byte : text) {
+        const auto unit = static_cast<unsigned char>(byte);
+        if (unit < 0x80 || unit >= 0xC0) // one per character: the first byte of it
+            width += unit >= 0xE0 ? 2 : 1; // three- and four-byte characters are the wide ones here
+    }
+    if (width < cells)
+        text.append(cells - width, ' ');
+    return text;
+}
+
+void writeRuleTable(bool markdown, std::ostream& out, Language language)
 {
     if (markdown)
-        out << "| rule | severity | command | what |\n|---|---|---|---|\n";
+        out << say(language, MessageKey::RuleTableHeader) << "\n|---|---|---|---|\n";
     for (const Rule& rule : rules()) {
         if (markdown) {
-            out << "| `" << rule.id << "` | " << severityName(rule.severity) << " | " << rule.command << " | "
-                << rule.summary << " |\n";
+            out << "| `" << rule.id << "` | " << severityWord(rule.severity, language) << " | " << rule.command << " | "
+                << say(language, rule.summary) << " |\n";
             continue;
         }
-        std::string id(rule.id);
-        id.resize(21, ' ');
-        std::string severity(severityName(rule.severity));
-        severity.resize(8, ' ');
-        out << "  " << id << severity << rule.summary << '\n';
+        out << "  " << paddedToCells(std::string(rule.id), 21)
+            << paddedToCells(severityWord(rule.severity, language), 8) << say(language, rule.summary) << '\n';
     }
 }
 

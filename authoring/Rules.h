@@ -1,5 +1,7 @@
 #pragma once
 
+#include "authoring/Catalogue.h"
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -35,13 +37,14 @@ enum class RuleId {
     JisFormChar,
 };
 
-// One row of the rule table: the id that output carries, its severity and a one-line description.
+// One row of the rule table: the id that output carries, its severity and the key of its one-line
+// description in each language's catalogue.
 struct Rule {
     RuleId rule;
     std::string_view id;
     Severity severity;
     std::string_view command; // the sub-command that reports it
-    std::string_view summary;
+    MessageKey summary;
 };
 
 // The one table of rules, in the order of RuleId; --help, the SARIF rule list and the README's table come from it.

@@ -11,5 +11,5 @@ int main(int argc, char** argv)
     for (const std::string& argument : arguments)
         pointers.push_back(argument.c_str());
     return authoring::runCommandLine(
-        static_cast<int>(pointers.size()), pointers.data(), std::cin, std::cout, std::cerr);
+        static_cast<int>(pointers.size()), pointers.data(), std::cin, std::cout, std::cerr, authoring::userLanguage());
 }

@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
-// The text output of check for bytes, with name standing for the file.
-inline std::string checkText(
-    const std::string& name, const std::string& bytes, authoring::ColumnUnit unit = authoring::ColumnUnit::Char)
+// The text output of check for bytes, with name standing for the file, in English unless asked.
+inline std::string checkText(const std::string& name, const std::string& bytes,
+    authoring::ColumnUnit unit = authoring::ColumnUnit::Char,
+    authoring::Language language = authoring::Language::English)
 {
     authoring::EditorPositions positions(bytes, authoring::TextEncoding::CodePage932, unit);
     std::ostringstream out;
     authoring::writeTextDiagnostics(
-        {name, authoring::placeDiagnostics(authoring::checkHelpFile(bytes, name), positions)}, out);
+        {name, authoring::placeDiagnostics(authoring::checkHelpFile(bytes, name, language), positions)}, out, language);
     return out.str();
 }
 
@@ -35,8 +36,10 @@ protected:
 };
 
 // Runs pallaview-author with args (the program name is added), standard input holding input;
-// with fullOutput every write to standard output fails.
-inline RunResult runAuthor(const std::vector<std::string>& args, const std::string& input = {}, bool fullOutput = false)
+// with fullOutput every write to standard output fails. The user's language is pinned to
+// systemLanguage (English unless asked), whatever the machine that runs the tests speaks.
+inline RunResult runAuthor(const std::vector<std::string>& args, const std::string& input = {}, bool fullOutput = false,
+    authoring::Language systemLanguage = authoring::Language::English)
 {
     std::vector<const char*> argv{"pallaview-author"};
     for (const std::string& arg : args)
@@ -46,7 +49,7 @@ inline RunResult runAuthor(const std::vector<std::string>& args, const std::stri
     FullStreamBuffer full;
     std::ostream fullOut(&full);
     std::ostringstream err;
-    const int status = authoring::runCommandLine(
-        static_cast<int>(argv.size()), argv.data(), in, fullOutput ? fullOut : static_cast<std::ostream&>(out), err);
+    const int status = authoring::runCommandLine(static_cast<int>(argv.size()), argv.data(), in,
+        fullOutput ? fullOut : static_cast<std::ostream&>(out), err, systemLanguage);
     return {status, out.str(), err.str()};
 }

@@ -30,11 +30,11 @@ TEST(CheckRules, EachFixtureGivesExactlyItsFindings)
         {"utf8-file.txt",
             "utf8-file.txt:1:1: error: the file is UTF-8, not code page 932: the viewer reads code page 932, shows "
             "garbage and never saves its position into it; convert it with \"pallaview-author convert --from utf-8 "
-            "--in-place utf8-file.txt\" [utf8-file]\n"},
+            "utf8-file.txt -o help.txt\" [utf8-file]\n"},
         {"utf8-bom.txt",
             "utf8-bom.txt:1:1: error: the file is UTF-8 (it starts with a UTF-8 byte-order mark): the viewer reads "
             "code page 932, shows garbage and never saves its position into it; convert it with \"pallaview-author "
-            "convert --from utf-8 --in-place utf8-bom.txt\" [utf8-file]\n"},
+            "convert --from utf-8 utf8-bom.txt -o help.txt\" [utf8-file]\n"},
         {"utf16.txt",
             "utf16.txt:1:1: error: the file starts with a UTF-16 (little-endian) byte-order mark: the viewer reads "
             "code page 932, shows garbage and never saves its position into it; save it as code page 932 "
@@ -79,7 +79,7 @@ TEST(CheckRules, EachFixtureGivesExactlyItsFindings)
         {"empty-topic.txt", "empty-topic.txt:2:1: warning: the topic \"■Empty\" has no text [empty-topic]\n"},
         {"directives.txt",
             "directives.txt:4:1: warning: ◇1- value \"12pt\" is not a number from 1 to 200: the text size stays as it "
-            "was [bad-directive-value]\n"
+            "was; write \"◇1-12\" [bad-directive-value]\n"
             "directives.txt:5:1: warning: ◇1- value \"300\" is not a number from 1 to 200: the text size stays as it "
             "was [bad-directive-value]\n"
             "directives.txt:7:1: warning: ◇2- value \"bold\" is not a number: the viewer turns bold off "
@@ -164,9 +164,10 @@ TEST(CheckRules, HeadingsWiderThanTheViewerShowsAreReportedInCells)
             "shows about 39 and cuts the rest (cells of the viewer's proportional font, so close, not exact) "
             "[heading-too-wide]\n"},
         // "●ねこ日記 ユーザーズガイド（バージョン 2.5 対応・完全版）": 26 full-width characters and 6 half-width.
-        {"the realistic long title", "\x81\x9c\x82\xcb\x82\xb1\x93\xfa\x8b\x4c \x83\x86\x81\x5b\x83\x55\x81\x5b"
-                                      "\x83\x59\x83\x4b\x83\x43\x83\x68\x81\x69\x83\x6f\x81\x5b\x83\x57\x83\x87\x83\x93 2.5 "
-                                      "\x91\xce\x89\x9e\x81\x45\x8a\xae\x91\x53\x94\xc5\x81\x6a",
+        {"the realistic long title",
+            "\x81\x9c\x82\xcb\x82\xb1\x93\xfa\x8b\x4c \x83\x86\x81\x5b\x83\x55\x81\x5b"
+            "\x83\x59\x83\x4b\x83\x43\x83\x68\x81\x69\x83\x6f\x81\x5b\x83\x57\x83\x87\x83\x93 2.5 "
+            "\x91\xce\x89\x9e\x81\x45\x8a\xae\x91\x53\x94\xc5\x81\x6a",
             CP932_BLACK_SQUARE "T", "is 58 cells wide: the title shows about 39"},
     };
     for (const WidthRow& row : rows) {
@@ -302,6 +303,44 @@ TEST(CheckRules, ReadmeTableIsTheRuleTable)
     ASSERT_EQ(table.status, 0);
     EXPECT_NE(readme.find("<!-- rules: begin -->\n" + table.out + "<!-- rules: end -->"), std::string::npos)
         << "replace the table in README.md by the output of `pallaview-author rules --format=markdown`";
+}
+
+struct LfPlaceRow {
+    const char* name;
+    std::string bytes; // LF line ends only
+    const char* rule;
+    int line;
+    int column;
+    size_t byteOffset; // in the file as it is, not as fix would leave it
+};
+
+// What check finds in the file as fix would leave it is placed in the file as it is.
+TEST(CheckRules, FindingsOfAnLfFileArePlacedInTheFileAsItIs)
+{
+    const LfPlaceRow rows[] = {
+        {"an empty topic on the last line, without a line end", CP932_BLACK_CIRCLE "G\n" CP932_BLACK_SQUARE "A",
+            "empty-topic", 2, 1, 4},
+        {"a directive after several lines",
+            CP932_BLACK_CIRCLE "G\nx\n" CP932_BLACK_SQUARE "A\ny\n" CP932_DIAMOND "1-0\n", "bad-directive-value", 5, 1,
+            12},
+        {"an indented marker", CP932_BLACK_CIRCLE "G\n" CP932_BLACK_SQUARE "A\n  " CP932_BLACK_SQUARE "B\n",
+            "indented-heading", 3, 3, 10},
+    };
+    for (const LfPlaceRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        writeBytes(dir.helpFile(), row.bytes);
+        const RunResult result = runAuthor({"check", "--format=json", "--fail-level=note", dir.helpFile().string()});
+        const nlohmann::json report = nlohmann::json::parse(result.out);
+        const nlohmann::json& diagnostics = report["files"][0]["diagnostics"];
+        ASSERT_EQ(diagnostics.size(), 2u) << result.out;
+        EXPECT_EQ(diagnostics[0]["rule"], "lf-line-end");
+        EXPECT_EQ(diagnostics[1]["rule"], row.rule);
+        EXPECT_EQ(diagnostics[1]["line"], row.line);
+        EXPECT_EQ(diagnostics[1]["column"], row.column);
+        EXPECT_EQ(diagnostics[1]["byteOffset"], row.byteOffset);
+        EXPECT_TRUE(diagnostics[1]["message"].get<std::string>().starts_with("(once fix has ended the lines"));
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 # Checks the SARIF that pallaview-author writes for every fixture (one log, all files, named by
-# absolute paths and again by relative ones) and for the sample alone against the SARIF 2.1.0 schema. Called by ctest with AUTHOR, NODE, VALIDATOR,
+# absolute paths and again by relative ones, and in Japanese) and for the sample alone against the SARIF 2.1.0 schema. Called by ctest with AUTHOR, NODE, VALIDATOR,
 # FIXTURES, SAMPLE and WORK defined.
 get_filename_component(tools "${VALIDATOR}" DIRECTORY)
 if(NOT NODE OR NOT EXISTS "${tools}/node_modules")
@@ -32,8 +32,15 @@ endif()
 if(NOT relative_log MATCHES "\"uriBaseId\": \"%SRCROOT%\"" OR NOT relative_log MATCHES "originalUriBaseIds")
     message(FATAL_ERROR "relative file names are not relative to %SRCROOT% in ${WORK}/relative.sarif")
 endif()
+# The same fixtures with every message in Japanese, which the log names as its language.
+execute_process(COMMAND "${AUTHOR}" --lang ja check --format=sarif ${fixtures}
+    OUTPUT_FILE "${WORK}/japanese.sarif" RESULT_VARIABLE japanese)
+file(READ "${WORK}/japanese.sarif" japanese_log)
+if(NOT japanese EQUAL 1 OR NOT japanese_log MATCHES "\"language\": \"ja-JP\"")
+    message(FATAL_ERROR "check --lang ja exited ${japanese} (1 expected) or named no language in ${WORK}/japanese.sarif")
+endif()
 execute_process(COMMAND "${NODE}" "${VALIDATOR}" "${WORK}/fixtures.sarif" "${WORK}/relative.sarif"
-    "${WORK}/sample.sarif" RESULT_VARIABLE valid)
+    "${WORK}/sample.sarif" "${WORK}/japanese.sarif" RESULT_VARIABLE valid)
 if(NOT valid EQUAL 0)
     message(FATAL_ERROR "the SARIF output is not valid SARIF 2.1.0")
 endif()
