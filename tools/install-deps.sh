@@ -11,6 +11,7 @@ packages=(
     libcli11-dev nlohmann-json3-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool openbox x11-utils x11-xserver-utils imagemagick
+    mmdebstrap # the bare Debian root the tarball is tried in (tools/linux-root.sh)
     locales
     at-spi2-core dbus python3-gi gir1.2-atspi-2.0
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
