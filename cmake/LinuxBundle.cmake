@@ -4,7 +4,8 @@
 # licenses/NOTICE.txt with the Debian package it comes from, that package's copyright file in
 # licenses/, and the common licence texts those files refer to.
 #
-# Expects PALLAVIEW_BUNDLE_PROGRAMS and PALLAVIEW_BUNDLE_PLUGINS (paths inside the folder), and where
+# Expects PALLAVIEW_BUNDLE_PROGRAMS and PALLAVIEW_BUNDLE_PLUGINS (paths inside the folder),
+# PALLAVIEW_BUNDLE_OPENED (libraries Qt opens by name, as paths on this machine), and where
 # the plug-ins, Qt's texts and the face came from.
 
 set(folder "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
@@ -22,10 +23,12 @@ set(system_libraries "^(ld-linux.*|linux-vdso.*|libc|libm|libdl|libpthread|librt
 file(GET_RUNTIME_DEPENDENCIES
      EXECUTABLES ${executables}
      MODULES ${modules}
+     LIBRARIES ${PALLAVIEW_BUNDLE_OPENED}
      RESOLVED_DEPENDENCIES_VAR libraries
      UNRESOLVED_DEPENDENCIES_VAR unresolved
      PRE_EXCLUDE_REGEXES "${system_libraries}"
      POST_EXCLUDE_REGEXES "/libc\\.so" "/ld-linux")
+list(APPEND libraries ${PALLAVIEW_BUNDLE_OPENED})
 if(unresolved)
     message(FATAL_ERROR "Libraries the folder needs that this machine does not have: ${unresolved}")
 endif()

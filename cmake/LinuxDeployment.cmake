@@ -48,6 +48,13 @@ install(FILES ${PALLAVIEW_DESIGN_FACE} DESTINATION fonts)
 
 # The libraries are gathered once the programs and plug-ins are in place, together with the notice
 # of each (cmake/LinuxBundle.cmake).
+# The X11 plug-in opens libXcursor by name for the desktop's cursor theme; it comes along with the
+# rest, so that what is loaded is the folder's wherever it runs.
+find_file(PALLAVIEW_XCURSOR libXcursor.so.1 PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} NO_DEFAULT_PATH)
+if(NOT PALLAVIEW_XCURSOR)
+    message(FATAL_ERROR "No libXcursor.so.1 (Debian: libxcursor1)")
+endif()
+install(CODE "set(PALLAVIEW_BUNDLE_OPENED \"${PALLAVIEW_XCURSOR}\")")
 install(CODE "set(PALLAVIEW_BUNDLE_PROGRAMS \"pallaview;pallaview-author\")
               set(PALLAVIEW_BUNDLE_PLUGINS \"${pallaview_plugins}\")
               set(PALLAVIEW_BUNDLE_QT_PLUGINS \"${qt_plugins}\")")

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev libxcb1-dev libx11-dev libxdamage-dev fonts-ipafont-gothic
+    qt6-base-dev libgl-dev libxcb1-dev libx11-dev libxdamage-dev fonts-ipafont-gothic libxcursor1
     libxcb-xkb-dev qt6-translations-l10n
     libgtest-dev libbenchmark-dev
     libcli11-dev nlohmann-json3-dev
@@ -17,7 +17,7 @@ packages=(
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
 )
 if [[ "${1:-}" == "--runtime" ]]; then
-    packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-ipafont-gothic
+    packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-ipafont-gothic libxcursor1
               libcli11-dev nlohmann-json3-dev libxcb-xkb-dev qt6-translations-l10n)
 fi
 

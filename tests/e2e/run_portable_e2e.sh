@@ -46,41 +46,50 @@ tar -xzf "$package" -C "$root$inside" --strip-components=1 || fail "the tarball 
 folder="$root$inside"
 [[ -f $folder/help.txt ]] || fail "the tarball holds no help.txt"
 
+start_private_xvfb 200 1024 768 "$work/xvfb.log" || exit 2
+
 # Runs a command inside the root, in a mount namespace of its own: /proc (where the program learns
 # its own folder), /dev and the host's X sockets are bound in, and vanish with it. exec all the way,
-# so the process id is the program's. Only DISPLAY and the basics: nothing of this machine's
-# environment reaches the program.
-in_root() {
-    unshare --mount --propagation private bash -c '
-        root=$1; shift
-        mount -t proc proc "$root/proc" && mount --rbind /dev "$root/dev" \
-            && mkdir -p "$root/tmp/.X11-unix" && mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" || exit 3
-        exec chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 DISPLAY="$DISPLAY" "$@"
-    ' in_root "$root" "$@"
-}
+# so that a program started in the background has the process id $! names. Only DISPLAY and the
+# basics: nothing of this machine's environment reaches the program.
+in_root=(unshare --mount --propagation private bash -c '
+    root=$1; shift
+    mount -t proc proc "$root/proc" && mount --rbind /dev "$root/dev" \
+        && mkdir -p "$root/tmp/.X11-unix" && mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" || exit 3
+    exec chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 DISPLAY="$DISPLAY" "$@"
+' in_root "$root")
 
-# ldd of both programs and every plug-in: nothing missing, nothing from outside the folder but the
-# C library, which the folder never brings.
+# ldd of both programs: nothing missing, nothing from outside the folder but the C library, which
+# the folder never brings. (The plug-ins are opened by the viewer and find lib/ through its path;
+# what the running viewer has loaded is checked below.)
+the_c_library='/(libc|libm|libdl|libpthread|librt|libresolv|libmvec|libutil|libanl)\.so\.[0-9]+$|/ld-linux-x86-64\.so\.2$|/gconv/'
 check_ldd() { # check_ldd WHERE FOLDER_AS_SEEN LDD_OUTPUT
-    local where=$1 seen=$2 output=$3 outside
+    local where=$1 seen=$2 output=${3//\/.\///} outside # $ORIGIN comes out as FOLDER/./lib
     grep -q 'not found' <<<"$output" && { grep 'not found' <<<"$output"; fail "ldd $where: a library is not found"; }
-    outside=$(grep '=>' <<<"$output" | grep -v "=> $seen/lib/" \
-        | grep -vE '^\s*(libc|libm|libdl|libpthread|librt|libresolv|libmvec|libutil|libanl)\.so\.[0-9]+ =>')
+    outside=$(grep '=>' <<<"$output" | grep -v "=> $seen/lib/" | awk '{print $3}' | grep -vE "$the_c_library")
     [[ -z $outside ]] || { echo "$outside"; fail "ldd $where: libraries from outside the folder"; }
     grep -q "libQt6Core.so.6 => $seen/lib/libQt6Core.so.6" <<<"$output" || fail "ldd $where: Qt Core is not the folder's"
 }
-loaded=(pallaview pallaview-author platforms/libqxcb.so imageformats/libqjpeg.so)
-ldd_inside=$(in_root sh -c "cd $inside && for f in ${loaded[*]}; do echo \$f:; ldd \$f; done") || fail "ldd in the root failed"
+programs=(pallaview pallaview-author)
+ldd_inside=$("${in_root[@]}" sh -c "cd $inside && for f in ${programs[*]}; do echo \$f:; ldd \$f; done") || fail "ldd in the root failed"
 check_ldd "in the Debian root" "$inside" "$ldd_inside"
-ldd_host=$(cd "$folder" && for f in "${loaded[@]}"; do echo "$f:"; ldd "$f"; done)
+ldd_host=$(cd "$folder" && for f in "${programs[@]}"; do echo "$f:"; ldd "$f"; done)
 check_ldd "on this machine, which has its own Qt" "$folder" "$ldd_host"
-echo "ldd: every library found, in the folder (in the root and on this machine)"
+echo "ldd: every library of both programs found, in the folder (in the root and on this machine)"
+echo "$ldd_inside" >"$work/ldd-root.txt"
 
-in_root "$inside/pallaview-author" check --fail-level=warning "$inside/help.txt" >"$work/author.log" 2>&1 \
+# Every shared object the running viewer has mapped is the folder's, or the C library's.
+check_loaded() { # check_loaded WHERE
+    local outside
+    outside=$(awk '$6 ~ /\.so/ {print $6}' "/proc/$app_pid/maps" | sort -u | grep -v "^$folder/" | grep -vE "$the_c_library")
+    [[ -z $outside ]] || { echo "$outside"; fail "$1: the viewer loaded libraries from outside its folder"; }
+    grep -q "^$folder/platforms/libqxcb.so\$" <(awk '{print $6}' "/proc/$app_pid/maps") \
+        || fail "$1: the viewer did not load the folder's X11 plug-in"
+}
+
+"${in_root[@]}" "$inside/pallaview-author" check --fail-level=warning "$inside/help.txt" >"$work/author.log" 2>&1 \
     || { cat "$work/author.log"; fail "pallaview-author check failed in the root"; }
 echo "pallaview-author check: clean in the root"
-
-start_private_xvfb 200 1024 768 "$work/xvfb.log" || exit 2
 
 viewer_window() {
     local i id
@@ -93,10 +102,11 @@ viewer_window() {
     return 1
 }
 # Takes the contents and the first topic of the viewer just started; NAME-contents.png, NAME-topic.png.
-take_screens() { # take_screens NAME
+take_screens() { # take_screens NAME [WHERE: check that only the folder's libraries are loaded]
     local id
     id=$(viewer_window) || { cat "$work/app.log" >&2; fail "$1: the viewer did not open"; }
     sleep 1.5 # the first paint, and the contents filled in
+    [[ -n ${2:-} ]] && check_loaded "$2"
     import -window "$id" "$work/$1-contents.png" || fail "$1: no screenshot"
     xdotool windowfocus --sync "$id"
     xdotool key Return
@@ -114,15 +124,22 @@ cp "$sample" "$work/build/help.txt"
 (cd "$work/build" && exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY ./pallaview >"$work/app.log" 2>&1) &
 app_pid=$!
 take_screens build
-# In the root, from the unpacked folder.
-in_root "$inside/pallaview" >"$work/app.log" 2>&1 &
+# The unpacked folder on this machine, which has its own Qt and fonts: the folder's are loaded.
+(cd "$folder" && exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u QT_PLUGIN_PATH -u LD_LIBRARY_PATH \
+    ./pallaview >"$work/app.log" 2>&1) &
 app_pid=$!
-take_screens root
+take_screens host "on this machine"
+# In the root, from the unpacked folder.
+"${in_root[@]}" "$inside/pallaview" >"$work/app.log" 2>&1 &
+app_pid=$!
+take_screens root "in the Debian root"
+echo "the running viewer: only the folder's libraries and plug-ins, on this machine and in the root"
 
 # The same text in the same places: the two pictures differ in few pixels. A line broken elsewhere,
 # another face, or boxes in place of the Japanese text change thousands.
 for screen in contents topic; do
     a="$work/build-$screen.png" b="$work/root-$screen.png"
+    [[ -n "$shots" ]] && cp "$work/host-$screen.png" "$shots/portable-host-$screen.png"
     [[ "$(identify -format %wx%h "$a")" == "$(identify -format %wx%h "$b")" ]] || fail "$screen: windows of different sizes"
     differing=$(compare -metric AE -fuzz 25% "$a" "$b" null: 2>&1)
     total=$(identify -format '%[fx:w*h]' "$a")
