@@ -148,4 +148,5 @@ for screen in contents topic; do
     [[ $differing =~ ^[0-9]+$ ]] || fail "$screen: could not compare ($differing)"
     ((differing * 1000 <= total)) || fail "$screen: the folder's window differs from the build's in $differing pixels"
 done
+echo "the oldest C library the folder needs: $("$here/../../tools/glibc-floor.sh" "$folder" | head -1)"
 echo "portable e2e: passed"
