@@ -3,20 +3,25 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
-#include <QString>
-#include <QStringList>
 
 namespace window {
 
+QStringList addFacesIn(const QString& folder)
+{
+    const QDir faces(folder);
+    QStringList families;
+    for (const QString& file : faces.entryList(
+             {QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.ttc")}, QDir::Files, QDir::Name)) {
+        const int id = QFontDatabase::addApplicationFont(faces.filePath(file));
+        if (id != -1)
+            families += QFontDatabase::applicationFontFamilies(id);
+    }
+    return families;
+}
+
 bool addBundledFaces()
 {
-    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
-    const QStringList faceFiles = folder.entryList(
-        {QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.ttc")}, QDir::Files, QDir::Name);
-    bool added = false;
-    for (const QString& file : faceFiles)
-        added = QFontDatabase::addApplicationFont(folder.filePath(file)) != -1 || added;
-    return added;
+    return !addFacesIn(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts")).isEmpty();
 }
 
 } // namespace window
