@@ -31,6 +31,13 @@ mirror_of_host() {
 mirror=$(mirror_of_host | head -1)
 
 mkdir -p "$cache"
+# One build at a time: a second caller waits for the first and then finds the root complete.
+exec 9>"$cache/linux-root-bookworm.lock"
+flock 9
+if [[ -e $root/.complete ]]; then
+    echo "$root"
+    exit 0
+fi
 rm -rf "$root.partial"
 echo "building $root from $mirror (once)" >&2
 mmdebstrap --quiet --variant=minbase bookworm "$root.partial" "$mirror" >&2
