@@ -22,13 +22,14 @@ mirror_of_host() {
     for file in /etc/apt/sources.list.d/*.sources; do
         [[ -f $file ]] || continue
         awk '/^Types:/ {deb = ($0 ~ / deb( |$)/)} /^URIs:/ {uri = $2} /^Suites:/ && deb && / bookworm( |$)/ {print uri; exit}
-             /^$/ {deb = 0; uri = ""}' "$file"
+             /^$/ {deb = 0; uri = ""}' "$file" || true
     done
     cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null \
-        | awk '$1 == "deb" && $3 == "bookworm" {print ($2 ~ /^\[/ ? $3 : $2); exit}'
+        | awk '$1 == "deb" && $3 == "bookworm" {print ($2 ~ /^\[/ ? $3 : $2); exit}' || true
     echo http://deb.debian.org/debian
 }
-mirror=$(mirror_of_host | head -1)
+mirror=$(mirror_of_host)
+mirror=${mirror%%$'\n'*}
 
 mkdir -p "$cache"
 # One build at a time: a second caller waits for the first and then finds the root complete.
