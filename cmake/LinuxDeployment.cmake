@@ -46,18 +46,20 @@ if(NOT EXISTS ${PALLAVIEW_DESIGN_FACE})
 endif()
 install(FILES ${PALLAVIEW_DESIGN_FACE} DESTINATION fonts)
 
-# The libraries are gathered once the programs and plug-ins are in place, together with the notice
-# of each (cmake/LinuxBundle.cmake).
 # The X11 plug-in opens libXcursor by name for the desktop's cursor theme; it comes along with the
 # rest, so that what is loaded is the folder's wherever it runs.
 find_file(PALLAVIEW_XCURSOR libXcursor.so.1 PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} NO_DEFAULT_PATH)
 if(NOT PALLAVIEW_XCURSOR)
     message(FATAL_ERROR "No libXcursor.so.1 (Debian: libxcursor1)")
 endif()
-install(CODE "set(PALLAVIEW_BUNDLE_OPENED \"${PALLAVIEW_XCURSOR}\")")
+
+# The libraries are gathered once the programs and plug-ins are in place, together with the notice
+# of each: cmake/LinuxBundle.cmake, run by Packaging.cmake after the notice is installed.
+get_filename_component(face_name "${PALLAVIEW_DESIGN_FACE}" NAME)
 install(CODE "set(PALLAVIEW_BUNDLE_PROGRAMS \"pallaview;pallaview-author\")
               set(PALLAVIEW_BUNDLE_PLUGINS \"${pallaview_plugins}\")
-              set(PALLAVIEW_BUNDLE_QT_PLUGINS \"${qt_plugins}\")")
-install(CODE "set(PALLAVIEW_BUNDLE_TRANSLATIONS \"${PALLAVIEW_QT_TRANSLATIONS}\")
-              set(PALLAVIEW_BUNDLE_FACE \"${PALLAVIEW_DESIGN_FACE}\")")
-install(CODE [[get_filename_component(PALLAVIEW_BUNDLE_FACE_NAME "${PALLAVIEW_BUNDLE_FACE}" NAME)]])
+              set(PALLAVIEW_BUNDLE_OPENED \"${PALLAVIEW_XCURSOR}\")
+              set(PALLAVIEW_BUNDLE_QT_PLUGINS \"${qt_plugins}\")
+              set(PALLAVIEW_BUNDLE_TRANSLATIONS \"${PALLAVIEW_QT_TRANSLATIONS}\")
+              set(PALLAVIEW_BUNDLE_FACE \"${PALLAVIEW_DESIGN_FACE}\")
+              set(PALLAVIEW_BUNDLE_FACE_NAME \"${face_name}\")")

@@ -101,17 +101,29 @@ viewer_window() {
     done
     return 1
 }
+# A picture of the window once it has stopped changing (two pictures alike in a row): a loaded
+# machine paints later, not differently.
+settled_shot() { # settled_shot WINDOW FILE
+    local i
+    import -window "$1" "$2" 2>/dev/null || return 1
+    for ((i = 0; i < 60; i++)); do
+        sleep 0.3
+        import -window "$1" "$work/again.png" 2>/dev/null || return 1
+        [[ "$(compare -metric AE "$2" "$work/again.png" null: 2>&1)" == 0 ]] && return 0
+        mv "$work/again.png" "$2"
+    done
+    return 1
+}
 # Takes the contents and the first topic of the viewer just started; NAME-contents.png, NAME-topic.png.
 take_screens() { # take_screens NAME [WHERE: check that only the folder's libraries are loaded]
     local id
     id=$(viewer_window) || { cat "$work/app.log" >&2; fail "$1: the viewer did not open"; }
-    sleep 1.5 # the first paint, and the contents filled in
+    settled_shot "$id" "$work/$1-contents.png" || fail "$1: no settled picture of the contents"
     [[ -n ${2:-} ]] && check_loaded "$2"
-    import -window "$id" "$work/$1-contents.png" || fail "$1: no screenshot"
     xdotool windowfocus --sync "$id"
     xdotool key Return
-    sleep 1.5
-    import -window "$id" "$work/$1-topic.png" || fail "$1: no screenshot"
+    sleep 0.3
+    settled_shot "$id" "$work/$1-topic.png" || fail "$1: no settled picture of the topic"
     kill "$app_pid"
     wait "$app_pid" 2>/dev/null
     app_pid=""
@@ -135,18 +147,23 @@ app_pid=$!
 take_screens root "in the Debian root"
 echo "the running viewer: only the folder's libraries and plug-ins, on this machine and in the root"
 
-# The same text in the same places: the two pictures differ in few pixels. A line broken elsewhere,
-# another face, or boxes in place of the Japanese text change thousands.
+# The same text in the same places: the pictures of the folder's viewer, in the root and on this
+# machine, differ from the build's in few pixels. A line broken elsewhere, another face, or boxes
+# in place of the Japanese text change thousands.
 for screen in contents topic; do
-    a="$work/build-$screen.png" b="$work/root-$screen.png"
-    [[ -n "$shots" ]] && cp "$work/host-$screen.png" "$shots/portable-host-$screen.png"
-    [[ "$(identify -format %wx%h "$a")" == "$(identify -format %wx%h "$b")" ]] || fail "$screen: windows of different sizes"
-    differing=$(compare -metric AE -fuzz 25% "$a" "$b" null: 2>&1)
-    total=$(identify -format '%[fx:w*h]' "$a")
-    echo "$screen: $differing of $total pixels differ"
-    [[ -n "$shots" ]] && cp "$a" "$shots/portable-build-$screen.png" && cp "$b" "$shots/portable-root-$screen.png"
-    [[ $differing =~ ^[0-9]+$ ]] || fail "$screen: could not compare ($differing)"
-    ((differing * 1000 <= total)) || fail "$screen: the folder's window differs from the build's in $differing pixels"
+    built="$work/build-$screen.png"
+    total=$(identify -format '%[fx:w*h]' "$built")
+    [[ -n "$shots" ]] && cp "$built" "$shots/portable-build-$screen.png"
+    for where in root host; do
+        shot="$work/$where-$screen.png"
+        [[ -n "$shots" ]] && cp "$shot" "$shots/portable-$where-$screen.png"
+        [[ "$(identify -format %wx%h "$built")" == "$(identify -format %wx%h "$shot")" ]] \
+            || fail "$screen, $where: a window of another size"
+        differing=$(compare -metric AE -fuzz 25% "$built" "$shot" null: 2>&1)
+        echo "$screen, $where against the build: $differing of $total pixels differ"
+        [[ $differing =~ ^[0-9]+$ ]] || fail "$screen, $where: could not compare ($differing)"
+        ((differing * 1000 <= total)) || fail "$screen, $where: the folder's window differs from the build's in $differing pixels"
+    done
 done
 echo "the oldest C library the folder needs: $("$here/../../tools/glibc-floor.sh" "$folder" | head -1)"
 echo "portable e2e: passed"
