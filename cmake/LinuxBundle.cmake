@@ -4,24 +4,22 @@
 # licenses/NOTICE.txt with the Debian package it comes from, that package's copyright file in
 # licenses/, and the common licence texts those files refer to.
 #
-# Expects PALLAVIEW_BUNDLE_PROGRAMS and PALLAVIEW_BUNDLE_PLUGINS (paths inside the folder),
-# PALLAVIEW_BUNDLE_OPENED (libraries Qt opens by name, as paths on this machine), and where
+# Expects PALLAVIEW_BUNDLE_PROGRAMS (the built programs), PALLAVIEW_BUNDLE_PLUGINS (paths inside the
+# folder), PALLAVIEW_BUNDLE_OPENED (libraries Qt opens by name, as paths on this machine), and where
 # the plug-ins, Qt's texts and the face came from.
 
 set(folder "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-set(executables "")
-foreach(program IN LISTS PALLAVIEW_BUNDLE_PROGRAMS)
-    list(APPEND executables "${folder}/${program}")
-endforeach()
+# What the programs and plug-ins need is read from the built programs and from Qt's own plug-ins,
+# not from their copies in the folder, whose path would find the folder's lib/ of an earlier install.
 set(modules "")
 foreach(plugin IN LISTS PALLAVIEW_BUNDLE_PLUGINS)
-    list(APPEND modules "${folder}/${plugin}")
+    list(APPEND modules "${PALLAVIEW_BUNDLE_QT_PLUGINS}/${plugin}")
 endforeach()
 
 # The C library and the loader: the system's, always (a second one in a process cannot work).
 set(system_libraries "^(ld-linux.*|linux-vdso.*|libc|libm|libdl|libpthread|librt|libresolv|libmvec|libutil|libanl)\\.so")
 file(GET_RUNTIME_DEPENDENCIES
-     EXECUTABLES ${executables}
+     EXECUTABLES ${PALLAVIEW_BUNDLE_PROGRAMS}
      MODULES ${modules}
      LIBRARIES ${PALLAVIEW_BUNDLE_OPENED}
      RESOLVED_DEPENDENCIES_VAR libraries

@@ -56,7 +56,7 @@ endif()
 # The libraries are gathered once the programs and plug-ins are in place, together with the notice
 # of each: cmake/LinuxBundle.cmake, run by Packaging.cmake after the notice is installed.
 get_filename_component(face_name "${PALLAVIEW_DESIGN_FACE}" NAME)
-install(CODE "set(PALLAVIEW_BUNDLE_PROGRAMS \"pallaview;pallaview-author\")
+install(CODE "set(PALLAVIEW_BUNDLE_PROGRAMS \"$<TARGET_FILE:pallaview>;$<TARGET_FILE:pallaview-author>\")
               set(PALLAVIEW_BUNDLE_PLUGINS \"${pallaview_plugins}\")
               set(PALLAVIEW_BUNDLE_OPENED \"${PALLAVIEW_XCURSOR}\")
               set(PALLAVIEW_BUNDLE_QT_PLUGINS \"${qt_plugins}\")
