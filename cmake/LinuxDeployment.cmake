@@ -11,7 +11,9 @@
 # own, and only an executable's DT_RPATH is searched for the libraries that libraries (and the
 # plug-ins Qt opens) load in their turn.
 
-set_target_properties(pallaview pallaview-author PROPERTIES INSTALL_RPATH "\$ORIGIN/lib")
+# The built programs carry the same path: a longer path at install would otherwise be written over
+# one padded with empty entries, which the loader reads as the current folder.
+set_target_properties(pallaview pallaview-author PROPERTIES INSTALL_RPATH "\$ORIGIN/lib" BUILD_WITH_INSTALL_RPATH ON)
 target_link_options(pallaview PRIVATE "LINKER:--disable-new-dtags")
 target_link_options(pallaview-author PRIVATE "LINKER:--disable-new-dtags")
 
