@@ -70,6 +70,5 @@ void BundledFacesTest::aFolderThatIsNotThereBringsNothing()
     QVERIFY(window::addFacesIn(QStringLiteral("/nonexistent/pallaview/fonts")).isEmpty());
 }
 
-
 PALLAVIEW_GUI_TEST_MAIN(BundledFacesTest)
 #include "BundledFacesTest.moc"
