@@ -32,10 +32,16 @@ if(WIN32)
     include(${CMAKE_CURRENT_LIST_DIR}/WindowsLicenses.cmake)
     set(PALLAVIEW_EXE .exe)
 else()
-    pallaview_debian_version(libqt6core6 qt_version)
+    execute_process(COMMAND dpkg-query -W "-f=\${source:Package}=\${source:Version}" libqt6core6
+                    OUTPUT_VARIABLE qt_source OUTPUT_STRIP_TRAILING_WHITESPACE)
     string(APPEND PALLAVIEW_PLATFORM_NOTICES
-        "- Qt ${qt_version} is not in this package: the programs use the system's Qt 6 libraries\n"
-        "  (LGPL-3.0), which come with the system's own notices.\n")
+        "- Qt 6 (lib/libQt6*.so.6 and the plug-ins in platforms/, imageformats/ and\n"
+        "  platforminputcontexts/), Debian's build of ${qt_source}, under the GNU LGPL version 3:\n"
+        "  licenses/common-licenses-LGPL-3.txt, which adds to licenses/common-licenses-GPL-3.txt; the\n"
+        "  copyright of every file of Qt's source, the third-party code inside it included:\n"
+        "  licenses/libqt6core6.txt. The exact source is `apt-get source ${qt_source}` on Debian 12.\n"
+        "- Qt's Japanese texts (translations/qtbase_ja.qm) and the face IPA P Gothic (fonts/), under the\n"
+        "  terms named below.\n")
     set(PALLAVIEW_EXE "")
 endif()
 

@@ -23,15 +23,16 @@ if(WIN32)
     include(${CMAKE_CURRENT_LIST_DIR}/WindowsDeployment.cmake)
     set(CPACK_GENERATOR ZIP)
 else()
-    # Qt comes from the system's library path, which needs no RPATH; a Qt from elsewhere is found
-    # through the folders it was linked from.
-    set_target_properties(pallaview PROPERTIES INSTALL_RPATH_USE_LINK_PATH ON)
+    include(${CMAKE_CURRENT_LIST_DIR}/LinuxDeployment.cmake)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/pallaview.desktop DESTINATION .)
     install(FILES ${PROJECT_SOURCE_DIR}/assets/icon256.png DESTINATION . RENAME pallaview.png)
     set(CPACK_GENERATOR TGZ)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Licenses.cmake)
+if(NOT WIN32)
+    install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/LinuxBundle.cmake) # after the notice it adds to
+endif()
 
 set(CPACK_PACKAGE_NAME pallaview)
 set(CPACK_PACKAGE_VENDOR Velmora)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks that a package (the Linux .tar.gz or the Windows .zip) holds the notice of every
 # third-party part it ships: for each part the package holds, the file in licenses/ that must name
-# it. Every library (.dll, .so) in the package must be named in licenses/NOTICE.txt, and every file
-# that NOTICE.txt names must be there. Prints one line per failure and "N passed, M failed" last.
+# it. Every library (.dll, .so) and face (.ttf) in the package must be named in licenses/NOTICE.txt,
+# and every file that NOTICE.txt names must be there. Prints one line per failure and "N passed, M failed" last.
 #
 #   tools/check-package-notices.sh PACKAGE
 set -uo pipefail
@@ -39,7 +39,18 @@ table=(
     "HarfBuzz in Qt Gui|Qt6Gui.dll|licenses/qt-harfbuzz-ng-COPYING.txt|HarfBuzz"
     "libjpeg-turbo in the JPEG plug-in|imageformats/qjpeg.dll|licenses/qt-libjpeg-LICENSE.txt|libjpeg-turbo"
     "the IJG licence of libjpeg|imageformats/qjpeg.dll|licenses/qt-libjpeg-ijg-license.txt|Independent JPEG Group"
-    "Qt's Japanese texts|translations/qtbase_ja.qm|licenses/Qt-translations.txt|Qt"
+    "Qt's Japanese texts|translations/qtbase_ja.qm|licenses/*translations*.txt|Qt"
+    "Debian's Qt under the LGPL version 3|lib/libQt6Core.so.6|licenses/common-licenses-LGPL-3.txt|GNU LESSER GENERAL PUBLIC LICENSE"
+    "the GPL version 3 the LGPL adds to|lib/libQt6Core.so.6|licenses/common-licenses-GPL-3.txt|GNU GENERAL PUBLIC LICENSE"
+    "the copyright of Debian's Qt source|lib/libQt6Core.so.6|licenses/libqt6core6.txt|Upstream-Name: qtbase"
+    "where Debian's Qt source comes from|lib/libQt6Core.so.6|licenses/NOTICE.txt|apt-get source qt6-base="
+    "the X11 platform plug-in's package|platforms/libqxcb.so|licenses/NOTICE.txt|platforms/libqxcb.so"
+    "xkbcommon-x11 for the X11 keyboard|lib/libxkbcommon-x11.so.0|licenses/libxkbcommon-x11-0.txt|Dan Nicholson"
+    "libxcb of the X11 plug-in|lib/libxcb.so.1|licenses/libxcb1.txt|Bart Massey, Jamey Sharp, and Josh Triplett"
+    "libstdc++ of GCC|lib/libstdc++.so.6|licenses/libstdc++6.txt|GCC RUNTIME LIBRARY EXCEPTION"
+    "ICU in Qt Core|lib/libicuuc.so.*|licenses/libicu*.txt|ICU"
+    "the IPA Font License of the design's face|fonts/ipagp.ttf|licenses/fonts-ipafont-gothic.txt|IPA Font License"
+    "the face named in the notice|fonts/ipagp.ttf|licenses/NOTICE.txt|fonts/ipagp.ttf"
     "libstdc++ of MinGW-w64|libstdc++-6.dll|licenses/gcc-mingw-w64-*.txt|GCC RUNTIME LIBRARY EXCEPTION"
     "libgcc of MinGW-w64|libgcc_s_seh-1.dll|licenses/gcc-mingw-w64-*.txt|GCC RUNTIME LIBRARY EXCEPTION"
     "winpthreads of MinGW-w64|libwinpthread-1.dll|licenses/mingw-w64-*.txt|winpthreads"
@@ -65,14 +76,14 @@ for row in "${table[@]}"; do
 done
 [[ $shipped_any -eq 1 ]] || fail "the package holds no program"
 
-# Every library shipped is named in the notice.
+# Every library and face shipped is named in the notice.
 while IFS= read -r library; do
     if grep -qF -- "$(basename "$library")" licenses/NOTICE.txt 2>/dev/null; then
         passed=$((passed + 1))
     else
         fail "$library is not named in licenses/NOTICE.txt"
     fi
-done < <(find . -name '*.dll' -o -name '*.so' -o -name '*.so.*')
+done < <(find . -name '*.dll' -o -name '*.so' -o -name '*.so.*' -o -name '*.ttf')
 
 # Every licence file the notice names is in the package.
 while IFS= read -r named; do

@@ -5,18 +5,20 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev libxcb1-dev libx11-dev libxdamage-dev fonts-ipafont-gothic
+    qt6-base-dev libgl-dev libxcb1-dev libx11-dev libxdamage-dev fonts-ipafont-gothic libxcursor1
     libxcb-xkb-dev qt6-translations-l10n
     libgtest-dev libbenchmark-dev
     libcli11-dev nlohmann-json3-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool openbox x11-utils x11-xserver-utils imagemagick
-    locales acl
+    mmdebstrap # the bare Debian root the tarball is tried in (tools/linux-root.sh)
+    locales
+    acl # setfacl: a second user given access to help.txt by its ACL
     at-spi2-core dbus python3-gi gir1.2-atspi-2.0
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
 )
 if [[ "${1:-}" == "--runtime" ]]; then
-    packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-ipafont-gothic
+    packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-ipafont-gothic libxcursor1
               libcli11-dev nlohmann-json3-dev libxcb-xkb-dev qt6-translations-l10n)
 fi
 

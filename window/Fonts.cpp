@@ -1,5 +1,7 @@
 #include "window/Fonts.h"
 
+#include "window/BundledFaces.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
@@ -18,22 +20,38 @@ static QStringList preferredFamilies()
     };
 }
 
+static QString firstInstalledFamily()
+{
+    const QStringList installedFamilies = QFontDatabase::families();
+    for (const QString& family : preferredFamilies()) {
+        if (installedFamilies.contains(family, Qt::CaseInsensitive))
+            return family;
+    }
+    return {};
+}
+
+// The design's face under its own names, or the face its layout is measured with on Linux.
+static bool isDesignFace(const QString& family)
+{
+    const qsizetype rank = preferredFamilies().indexOf(family);
+    return rank >= 0 && rank <= preferredFamilies().indexOf(QStringLiteral("IPAPGothic"));
+}
+
 // Only the first installed face is named: a family that is not installed sends the toolkit on a
 // costly search for substitutes, once for every size and script, before it tries the next name,
 // and naming more than one has it ask the system for its fallback fonts at once, for every size
 // and weight, where with one it asks only when a character is missing from the face. The
 // names are looked up in the list of installed families: asking the toolkit about each name has
 // it resolve the name as an alias through the system's font configuration first, which cost more
-// than the rest of the window's start-up together.
+// than the rest of the window's start-up together. Where the system has none of the design's faces,
+// the one the program's folder brings is added, so the text looks and breaks alike everywhere.
 static const QStringList& faceFamilies()
 {
     static const QStringList families = [] {
-        const QStringList installedFamilies = QFontDatabase::families();
-        for (const QString& family : preferredFamilies()) {
-            if (installedFamilies.contains(family, Qt::CaseInsensitive))
-                return QStringList{family};
-        }
-        return preferredFamilies();
+        QString family = firstInstalledFamily();
+        if (!isDesignFace(family) && addBundledFaces())
+            family = firstInstalledFamily();
+        return family.isEmpty() ? preferredFamilies() : QStringList{family};
     }();
     return families;
 }

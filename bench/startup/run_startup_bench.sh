@@ -9,18 +9,20 @@
 # an AT-SPI bus in its D-Bus session, where its accessibility is on (without one it stays off): that
 # row gives the start-up cost of being readable by a screen reader. Prints the medians and the
 # ratios to the baseline, and the load of the machine before and after. Every program runs in a
-# private D-Bus session, so the user's desktop plays no part.
+# private D-Bus session, so the user's desktop plays no part. With --folder, the viewer of an
+# unpacked portable folder (its own Qt, plug-ins and face) runs on the sample too, in its own row.
 #
-#   run_startup_bench.sh [--build DIR] [--runs N] [--sample HELP.TXT]
+#   run_startup_bench.sh [--build DIR] [--runs N] [--sample HELP.TXT] [--folder UNPACKED]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-build="$here/../../build" runs=15 sample="$here/../../assets/help.txt"
+build="$here/../../build" runs=15 sample="$here/../../assets/help.txt" folder=""
 while [[ $# -gt 0 ]]; do
     case "$1" in
         --build) build=$2; shift 2 ;;
         --runs) runs=$2; shift 2 ;;
         --sample) sample=$2; shift 2 ;;
+        --folder) folder=$(realpath "$2"); shift 2 ;;
         *) echo "unknown argument: $1" >&2; exit 2 ;;
     esac
 done
@@ -75,6 +77,11 @@ large_sizes=(16 64)
 mkdir -p "$work/sample"
 cp "$viewer" "$work/sample/pallaview"
 cp "$sample" "$work/sample/help.txt"
+if [[ -n $folder ]]; then
+    [[ -x $folder/pallaview ]] || { echo "no pallaview in $folder" >&2; exit 2; }
+    cp -a "$folder" "$work/folder"
+    cp "$sample" "$work/folder/help.txt"
+fi
 for mb in "${large_sizes[@]}"; do
     mkdir -p "$work/large$mb"
     cp "$viewer" "$work/large$mb/pallaview"
@@ -105,9 +112,11 @@ echo "Xvfb $DISPLAY, $runs runs each, alternating; help.txt: bundled sample and 
 "$probe" 432 337 0 "$work/sample/pallaview" >/dev/null
 for mb in "${large_sizes[@]}"; do "$probe" 432 337 0 "$work/large$mb/pallaview" >/dev/null; done
 DBUS_SESSION_BUS_ADDRESS=$readable_bus "$probe" 432 337 0 "$work/sample/pallaview" >/dev/null
+[[ -n $folder ]] && "$probe" 432 337 0 "$work/folder/pallaview" >/dev/null
 for ((run = 0; run < runs; run++)); do
     measure baseline 432 337 "$baseline"
     measure sample 432 337 "$work/sample/pallaview"
+    [[ -n $folder ]] && measure folder 432 337 "$work/folder/pallaview"
     DBUS_SESSION_BUS_ADDRESS=$readable_bus measure readable 432 337 "$work/sample/pallaview"
     for mb in "${large_sizes[@]}"; do measure "large$mb" 432 337 "$work/large$mb/pallaview"; done
 done
@@ -125,11 +134,14 @@ for line in open(f"{work}/filepass.txt"):
     name, ms, topics, size = line.split()
     passes[name] = (float(ms), int(topics), int(size))
 rows = {}
-for name in ["baseline", "sample", "readable"] + sorted(passes, key=lambda n: passes[n][2]):
+import os
+folder = ["folder"] if os.path.exists(f"{work}/folder.txt") else []
+for name in ["baseline", "sample"] + folder + ["readable"] + sorted(passes, key=lambda n: passes[n][2]):
     runs = [tuple(map(float, line.split())) for line in open(f"{work}/{name}.txt")]
     rows[name] = [statistics.median(column) for column in zip(*runs)] + [len(runs)]
 base_map, base_paint, base_rss, base_cpu, _ = rows["baseline"]
-labels = {"baseline": "baseline (bare Qt)", "sample": "viewer, bundled sample", "readable": "  same, AT-SPI bus on"}
+labels = {"baseline": "baseline (bare Qt)", "sample": "viewer, bundled sample", "readable": "  same, AT-SPI bus on",
+          "folder": "  same, portable folder"}
 labels.update({name: f"viewer, {name[5:]} MB help.txt" for name in passes})
 print(f"{'program':<24}{'runs':>5}{'map ms':>9}{'paint ms':>10}{'peak RSS MB':>13}{'paint/base':>12}{'RSS-base MB':>13}"
       f"{'CPU ms':>9}{'CPU/base':>10}")
@@ -150,6 +162,11 @@ for name, (pass_ms, topics, size) in passes.items():
     print(f"  peak RSS baseline + {rss_extra:.1f} MB (target <= file {mb:.1f} MB + 8 MB): {verdict(rss_extra <= mb + 8)}")
 rss_extra = (rows["sample"][2] - base_rss) / 1024
 print(f"peak RSS, sample: baseline + {rss_extra:.1f} MB (target <= +8 MB): {verdict(rss_extra <= 8)}")
+if folder:
+    unpacked, built = rows["folder"], rows["sample"]
+    ratio = unpacked[1] / built[1]
+    print(f"portable folder against the build, sample: first paint {ratio:.2f}x (target <= 1.1x): "
+          f"{verdict(ratio <= 1.1)}, CPU {unpacked[3] / built[3]:.2f}x, peak RSS {(unpacked[2] - built[2]) / 1024:+.1f} MB")
 on, off = rows["readable"], rows["sample"]
 print(f"accessibility on against off, sample: first paint {on[1] / off[1]:.2f}x ({on[1] - off[1]:+.1f} ms), "
       f"peak RSS {(on[2] - off[2]) / 1024:+.1f} MB")
