@@ -11,7 +11,10 @@ constexpr int kUnits = 0x10000;
 
 QString foldedByQt(const QString& text)
 {
-    return text.normalized(QString::NormalizationForm_KC).toUpper().toCaseFolded().normalized(QString::NormalizationForm_KC);
+    return text.normalized(QString::NormalizationForm_KC)
+        .toUpper()
+        .toCaseFolded()
+        .normalized(QString::NormalizationForm_KC);
 }
 
 // A character that may compose with or reorder against its neighbours.
@@ -25,8 +28,10 @@ bool mayJoin(QChar character)
 
 const FoldTable& FoldTable::instance()
 {
-    static const FoldTable table; // built once, thread-safe
-    return table;
+    // Built once, thread-safe, and never destroyed: a search stopped at the program's end may
+    // still be folding its last slice.
+    static const FoldTable* const table = new FoldTable;
+    return *table;
 }
 
 FoldTable::FoldTable()

@@ -18,10 +18,7 @@ public:
 
     bool isPlain(char16_t unit) const { return m_plain[unit]; }
     bool foldsToItself(char16_t unit) const { return m_itself[unit]; }
-    QStringView foldOf(char16_t unit) const
-    {
-        return QStringView(m_pool).sliced(m_start[unit], m_length[unit]);
-    }
+    QStringView foldOf(char16_t unit) const { return QStringView(m_pool).sliced(m_start[unit], m_length[unit]); }
 
 private:
     FoldTable();

@@ -77,14 +77,18 @@ QString fold(QStringView text, KanaMatching kana)
 // The original is cut into pieces that fold on their own exactly as they fold in the line: a code
 // point joins the piece before it whenever folding the two together differs from folding them
 // apart (か and a combining voicing mark, ｶ and ﾞ, a letter and its accent). No table of which
-// characters combine is needed; the normalisation itself decides.
-FoldedText::FoldedText(QStringView original, KanaMatching kana)
+// characters combine is needed; the normalisation itself decides. A plain character joins nothing
+// before it (see FoldTable), so only the places before another kind cost a comparison.
+FoldedText::FoldedText(QStringView original, KanaMatching kana, std::stop_token stop)
 {
     m_text.reserve(original.size());
     m_origins.reserve(static_cast<size_t>(original.size()));
     const FoldTable& table = FoldTable::instance();
+    const auto plainAt = [&table, original](qsizetype at) { return table.isPlain(original[at].unicode()); };
     if (std::all_of(original.begin(), original.end(), [&table](QChar c) { return table.isPlain(c.unicode()); })) {
         for (qsizetype at = 0; at < original.size(); ++at) {
+            if ((at & 0xFFF) == 0 && stop.stop_requested())
+                return;
             QString folded = table.foldOf(original[at].unicode()).toString();
             if (kana == KanaMatching::Alike)
                 katakanaForHiragana(folded);
@@ -96,14 +100,18 @@ FoldedText::FoldedText(QStringView original, KanaMatching kana)
     QString pieceFolded;
     qsizetype at = 0;
     while (at < original.size()) {
+        if ((at & 0xFFF) == 0 && stop.stop_requested())
+            return;
         const qsizetype next = at + codePointLength(original, at);
         if (at > pieceStart) {
-            const QString joined = fold(original.sliced(pieceStart, next - pieceStart), kana);
             const QString alone = fold(original.sliced(at, next - at), kana);
-            if (joined != pieceFolded + alone) {
-                pieceFolded = joined;
-                at = next;
-                continue;
+            if (!plainAt(at)) {
+                const QString joined = fold(original.sliced(pieceStart, next - pieceStart), kana);
+                if (joined != pieceFolded + alone) {
+                    pieceFolded = joined;
+                    at = next;
+                    continue;
+                }
             }
             appendPiece(pieceFolded, pieceStart, at);
             pieceStart = at;
