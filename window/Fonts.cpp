@@ -14,12 +14,8 @@ namespace window {
 static QStringList preferredFamilies()
 {
     return {
-        QStringLiteral("ＭＳ Ｐゴシック"),
-        QStringLiteral("MS PGothic"),
-        QStringLiteral("IPAPGothic"),
-        QStringLiteral("Noto Sans CJK JP"),
-        QStringLiteral("IPAGothic"),
-        QStringLiteral("VL PGothic"),
+        QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+        QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic"), QStringLiteral("VL PGothic"),
         QStringLiteral("TakaoPGothic"),
     };
 }

@@ -4,12 +4,12 @@
 #include "window/MouseButton.h"
 #include "window/Text.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWheelEvent>
@@ -31,10 +31,10 @@ static constexpr int ContinuationState = 1;
 TextBox::TextBox(QWidget* parent)
     : KeyedControl<QPlainTextEdit>(parent)
     , m_layout(this,
-          [this] {
-              if (isVisible())
-                  layOutText();
-          })
+               [this] {
+                   if (isVisible())
+                       layOutText();
+               })
     , m_feeding(this, [this] { feedPieces(); })
 {
     setReadOnly(true);
