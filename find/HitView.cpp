@@ -1,5 +1,6 @@
 #include "find/HitView.h"
 
+#include "window/Label.h"
 #include "window/ScrollBar.h"
 #include "window/TextBox.h"
 
@@ -13,18 +14,26 @@ const QColor QuietMark(236, 218, 160);
 
 } // namespace
 
-void showHitInText(window::TextBox& text, window::ScrollBar& keys, const search::Hit& hit,
-    const std::vector<search::Hit>& othersInTopic)
+void showHit(window::TextBox& text, window::ScrollBar& keys, window::Label& heading, const search::Hit& hit,
+    bool lineInText, const std::vector<search::Hit>& othersInTopic)
 {
     std::vector<window::TextBox::LineSpan> marks;
     marks.reserve(othersInTopic.size());
+    bool headingHolds = false;
     for (const search::Hit& other : othersInTopic) {
-        if (other.place == helpfile::LinePlace::Text)
+        // Outside topics a line is in the text only where the whole text is shown.
+        if (other.place == helpfile::LinePlace::Text || (lineInText && other.topic < 0))
             marks.push_back({other.line, other.span.start, other.span.length});
+        else if (other.place == helpfile::LinePlace::Heading)
+            headingHolds = true;
     }
     text.markSpans(marks, QuietMark);
-    if (hit.place != helpfile::LinePlace::Text)
+    if (headingHolds)
+        heading.markUntilNextCaption(QuietMark);
+    if (!lineInText) {
+        heading.markUntilNextCaption(QuietMark);
         return;
+    }
     const int visualLine = text.selectInLine(hit.line, hit.span.start, hit.span.length);
     if (visualLine < 0)
         return;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace search {
@@ -63,9 +64,11 @@ public:
             if (line.topic >= 0) {
                 m_batch.add(hit, line.text, line.heading);
             } else {
+                if (line.place == LinePlace::Title && m_titleHits.first == m_titleHits.second)
+                    m_titleHits.first = m_outsideTopics.size();
                 m_outsideTopics.add(hit, line.text, line.heading);
                 if (line.place == LinePlace::Title)
-                    m_title.add(hit, line.text, line.heading);
+                    m_titleHits.second = m_outsideTopics.size();
             }
         }
         if (line.topic >= 0)
@@ -77,9 +80,10 @@ public:
         if (m_topicSeen)
             return;
         m_topicSeen = true;
+        HitList title = m_outsideTopics.copyOf(m_titleHits.first, m_titleHits.second);
         m_outsideTopics.clear();
-        m_title.append(std::move(m_batch));
-        m_batch = std::move(m_title);
+        title.append(std::move(m_batch));
+        m_batch = std::move(title);
     }
 
     // At the end: a document without topics is shown whole, so every held-back hit counts.
@@ -110,7 +114,7 @@ private:
     const HitBatchTaker& m_take;
     HitList m_batch;
     HitList m_outsideTopics;
-    HitList m_title;
+    std::pair<qsizetype, qsizetype> m_titleHits{0, 0}; // among them: the title is one line
     bool m_topicSeen = false;
     Clock::time_point m_lastSent = Clock::now();
 };

@@ -99,6 +99,26 @@ void HitList::add(const Hit& hit, std::u16string_view line, std::u16string_view 
     m_entries.push_back(entry);
 }
 
+HitList HitList::copyOf(qsizetype first, qsizetype last) const
+{
+    HitList copy;
+    for (qsizetype index = first; index < last; ++index) {
+        const Entry& entry = m_entries[static_cast<size_t>(index)];
+        if (index == first || entry.heading != m_entries[static_cast<size_t>(index - 1)].heading)
+            copy.m_headings.push_back(m_headings[entry.heading]);
+        const qsizetype length = entry.beforeLength + entry.matchLength + entry.afterLength;
+        const QStringView text = stretch(entry, 0, length);
+        std::u16string& block = copy.blockFor(length);
+        Entry copied = entry;
+        copied.heading = static_cast<std::uint32_t>(copy.m_headings.size() - 1);
+        copied.block = static_cast<std::uint32_t>(copy.m_blocks.size() - 1);
+        copied.offset = static_cast<std::uint32_t>(block.size());
+        block.append(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(length));
+        copy.m_entries.push_back(copied);
+    }
+    return copy; // the next hit added starts a heading of its own
+}
+
 void HitList::append(HitList&& later)
 {
     const auto headingBase = static_cast<std::uint32_t>(m_headings.size());

@@ -47,6 +47,8 @@ public:
     // Adds a hit in line (the line's whole text) under heading; the heading is cut and kept once
     // for the hits of one topic (outside topics: once for the notes before the title, once after it).
     void add(const Hit& hit, std::u16string_view line, std::u16string_view heading);
+    // A list of the hits first to last (not included), copied.
+    HitList copyOf(qsizetype first, qsizetype last) const;
     // Moves every hit of later to the end of this list.
     void append(HitList&& later);
     void clear();

@@ -602,7 +602,7 @@ void Form1::goToHit(const search::Hit& hit, const std::vector<search::Hit>& othe
     if (hit.topic >= 0) {
         List1->setSelectedIndex(hit.topic);
         OpenSelectedTopic();
-    } else if (hit.place == helpfile::LinePlace::Title && List1->entryCount() > 0) {
+    } else if (List1->entryCount() > 0) { // the title
         if (!List1->isVisible())
             Label1_Click(Contents);
     } else {
@@ -611,7 +611,8 @@ void Form1::goToHit(const search::Hit& hit, const std::vector<search::Hit>& othe
         VScroll1->setValue(0);
         focusControl(VScroll1);
     }
-    showHitInText(*Text1, *VScroll1, hit, othersInTopic);
+    const bool wholeText = hit.topic < 0 && List1->entryCount() == 0;
+    showHit(*Text1, *VScroll1, *Label3, hit, hit.place == helpfile::LinePlace::Text || wholeText, othersInTopic);
 }
 
 int Form1::readerTopic() const

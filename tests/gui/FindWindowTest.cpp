@@ -357,6 +357,16 @@ void FindWindowTest::aHitInAHeadingOpensItsTopicAtTheTop()
     QCOMPARE(viewer.firstVisibleLine(), 0);
     QVERIFY(!viewer.form().Text1->textCursor().hasSelection());
     QCOMPARE(viewer.form().Text1->extraSelections().size(), 1); // "Second body." is marked
+    QVERIFY(viewer.form().Label3->isMarked());
+    // The next hit is in the text: the heading holds the other one, and stays marked.
+    QTest::keyClick(find.windowHandle(), Qt::Key_F3);
+    QCOMPARE(viewer.form().Text1->textCursor().selectedText(), u"Second"_qs);
+    QVERIFY(viewer.form().Label3->isMarked());
+    // Another topic: its heading holds no hit.
+    search(find, u"first body"_qs);
+    QTest::keyClick(find.windowHandle(), Qt::Key_Return);
+    QCOMPARE(viewer.title(), u"■First\r\n");
+    QVERIFY(!viewer.form().Label3->isMarked());
 }
 
 // Lines before the first topic are no hits; a hit in the title shows it where it stands, in the contents.
@@ -372,6 +382,7 @@ void FindWindowTest::aHitInTheTitleShowsTheContents()
     QTest::keyClick(find.windowHandle(), Qt::Key_Return);
     QVERIFY(viewer.showsContents());
     QCOMPARE(viewer.title(), u"●Guide");
+    QVERIFY(viewer.form().Label3->isMarked());
     QCOMPARE(find.currentHit(), qsizetype(0));
     // "Intro." stands between the title and the first topic, where no view shows it.
     find.Field->setText(u"intro"_qs);
