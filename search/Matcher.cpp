@@ -30,51 +30,63 @@ Matcher::Matcher(QStringView query, KanaMatching kana)
 {
 }
 
-bool Matcher::foldLine(QStringView line, std::stop_token stop) const
+// A long line is searched a slice at a time, each slice with a margin after it for a hit that
+// starts in the slice and ends beyond it, so neither the line's folding nor its way back is ever
+// held whole, and a stop request is seen between slices. A slice's search starts after the last
+// hit, so hits never overlap.
+bool Matcher::findAll(QStringView line, std::vector<Span>& hits, std::stop_token stop) const
 {
-    if (line.size() < m_query.size() / MaximumFoldGrowth)
+    hits.clear();
+    if (m_query.isEmpty() || line.size() < m_query.size() / MaximumFoldGrowth)
         return false;
-    if (line.size() <= SliceUnits) {
-        m_folded = fold(line, m_kana);
-    } else {
-        m_folded.clear();
-        for (qsizetype start = 0; start < line.size() && !stop.stop_requested();) {
-            const qsizetype end = sliceEnd(line, std::min(line.size(), start + SliceUnits));
-            m_folded.append(fold(line.sliced(start, end - start), m_kana));
-            start = end;
+    const qsizetype margin = 4 * m_query.size() + 16;
+    qsizetype taken = 0;
+    for (qsizetype start = 0; start < line.size() && !stop.stop_requested();) {
+        const qsizetype end
+            = line.size() <= SliceUnits ? line.size() : sliceEnd(line, std::min(line.size(), start + SliceUnits));
+        const qsizetype from = std::max(start, taken);
+        const qsizetype windowEnd = end == line.size() ? end : sliceEnd(line, std::min(line.size(), end + margin));
+        if (from < end) {
+            findIn(line.sliced(from, windowEnd - from), from, end, hits, stop);
+            if (!hits.empty())
+                taken = hits.back().start + hits.back().length;
         }
-        if (stop.stop_requested())
-            return false;
+        start = end;
     }
-    return m_folded.contains(m_query);
+    if (stop.stop_requested())
+        hits.clear();
+    return !hits.empty();
 }
 
 // Most lines do not hold the query at all, and most of the rest fold to themselves; only a line
 // with a hit that folding changed pays for the way back to its original characters.
-bool Matcher::findAll(QStringView line, std::vector<Span>& hits, std::stop_token stop) const
+void Matcher::findIn(
+    QStringView window, qsizetype offset, qsizetype limit, std::vector<Span>& hits, std::stop_token stop) const
 {
-    hits.clear();
-    if (m_query.isEmpty() || !foldLine(line, stop))
-        return false;
+    m_folded = fold(window, m_kana);
+    if (!m_folded.contains(m_query))
+        return;
     const QString& folded = m_folded;
-    if (folded == line) {
-        for (qsizetype at = folded.indexOf(m_query); at >= 0; at = folded.indexOf(m_query, at + m_query.size()))
-            hits.push_back({at, m_query.size()});
-        return true;
+    if (folded == window) {
+        for (qsizetype at = folded.indexOf(m_query); at >= 0 && offset + at < limit;
+             at = folded.indexOf(m_query, at + m_query.size()))
+            hits.push_back({offset + at, m_query.size()});
+        return;
     }
-    const FoldedText mapped(line, m_kana, stop);
+    const FoldedText mapped(window, m_kana, stop);
     if (stop.stop_requested())
-        return false;
+        return;
     const QString& text = mapped.text();
     qsizetype taken = 0; // the original characters already in a hit
     for (qsizetype at = text.indexOf(m_query); at >= 0; at = text.indexOf(m_query, at + m_query.size())) {
         const Span span = mapped.originalSpan(at, m_query.size());
         if (span.start < taken)
             continue; // the same character again: Ⅲ holds i three times, and is one hit
-        hits.push_back(span);
+        if (offset + span.start >= limit)
+            break;
+        hits.push_back({offset + span.start, span.length});
         taken = span.start + span.length;
     }
-    return !hits.empty();
 }
 
 } // namespace search

@@ -25,11 +25,13 @@ public:
     bool findAll(QStringView line, std::vector<Span>& hits, std::stop_token stop = {}) const;
 
 private:
-    // The line folded into m_folded; false when the query cannot be in it.
-    bool foldLine(QStringView line, std::stop_token stop) const;
+    // Appends the hits in window (which starts at offset in its line) that start before limit,
+    // as spans of the line.
+    void findIn(
+        QStringView window, qsizetype offset, qsizetype limit, std::vector<Span>& hits, std::stop_token stop) const;
 
     QString m_query;
-    mutable QString m_folded; // reused from line to line: a search folds millions of lines
+    mutable QString m_folded; // reused from slice to slice: a search folds millions of lines
     KanaMatching m_kana;
 };
 

@@ -134,6 +134,11 @@ void MatcherTest::aLongLineIsFoldedInSlicesWithoutLosingAHit()
     QVERIFY((hits == std::vector<Span>{{65534, 3}}));
     QVERIFY(Matcher(u"が", KanaMatching::Distinct).findAll(line, hits));
     QCOMPARE(hits.size(), size_t(40000));
+    // Hits never overlap, across slices too: each slice goes on after the last hit.
+    QVERIFY(Matcher(u"aa", KanaMatching::Distinct).findAll(QString(70001, u'a'), hits));
+    QCOMPARE(hits.size(), size_t(35000));
+    for (size_t i = 0; i < hits.size(); ++i)
+        QVERIFY((hits[i] == Span{qsizetype(2 * i), 2}));
 }
 
 QTEST_APPLESS_MAIN(MatcherTest)
