@@ -5,6 +5,7 @@
 #include "find/HitListModel.h"
 #include "search/SearchRunner.h"
 #include "window/Accessibility.h"
+#include "window/Announcement.h"
 #include "window/Fonts.h"
 #include "window/KeyChords.h"
 #include "window/KeyCodes.h"
@@ -68,6 +69,7 @@ FindWindow::FindWindow(FindTarget& target, std::filesystem::path directory)
     , m_runner(new search::SearchRunner(std::move(directory), this))
     , m_typingPause(new QTimer(this))
     , m_hits(new HitListModel(this))
+    , m_spoken(new window::Announcement(this))
 {
     setWindowTitle(QStringLiteral("検索"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -138,6 +140,11 @@ const search::HitList& FindWindow::hits() const
     return m_hits->hits();
 }
 
+QString FindWindow::lastAnnounced() const
+{
+    return m_spoken->accessibleName();
+}
+
 bool FindWindow::searching() const
 {
     return m_searching || m_typingPause->isActive();
@@ -178,8 +185,7 @@ void FindWindow::showOutcome(search::SearchOutcome outcome)
     else if (outcome != search::SearchOutcome::Done)
         count = SearchFailed;
     Count->setCaption(count);
-    // The count becomes the field's description: a screen reader speaks it where the reader is.
-    window::nameControl(*Field, FieldName, count);
+    m_spoken->announce(count); // heard wherever the reader is
     window::presentLabel(*Count, window::SpokenRole::StaticText, count.empty() ? HitsName : HitsName + u" " + count);
     emit searched();
     if (const int pending = std::exchange(m_stepAfterSearch, 0); pending != 0)
@@ -252,8 +258,12 @@ void FindWindow::goToHit(qsizetype index)
     m_going = true;
     m_target.goToHit(hit, others);
     m_going = false;
-    // Where the hit is, for a screen reader: its row (heading and line), after the count.
-    window::nameControl(*Field, FieldName, hits.row(index).text().toStdU16String());
+    // Where the hit is, for a screen reader: the heading and the line, before the selected word.
+    const search::HitRow row = hits.row(index);
+    QString line = row.before + row.matched + row.after;
+    line.remove(QChar(0x2026)); // the cut ends are for the eye
+    const QString where = window::spokenText(row.heading.toStdU16String()) + u' ' + line;
+    m_spoken->announce(where.toStdU16String());
     if (!isActiveWindow())
         activateWindow();
 }

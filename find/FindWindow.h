@@ -18,6 +18,7 @@ class QTimer;
 class HitListModel;
 
 namespace window {
+class Announcement;
 class Label;
 class Picture;
 class MarkedRowList;
@@ -49,6 +50,8 @@ public:
     QCheckBox* KanaAlike = nullptr;
     window::Picture* Image1 = nullptr;
 
+    // What a screen reader was told last (the count, or where the hit shown is).
+    QString lastAnnounced() const;
     // The hits found so far, and the one shown last (-1 for none).
     const search::HitList& hits() const;
     qsizetype currentHit() const { return m_current; }
@@ -84,6 +87,7 @@ private:
     search::SearchRunner* m_runner;
     QTimer* m_typingPause;
     HitListModel* m_hits;
+    window::Announcement* m_spoken; // what a screen reader says of a search and of going to a hit
     qsizetype m_current = -1;
     bool m_searching = false;
     bool m_going = false; // the viewer is showing a hit for us

@@ -58,19 +58,27 @@ bool Matcher::findAll(QStringView line, std::vector<Span>& hits, std::stop_token
     return !hits.empty();
 }
 
-// Most lines do not hold the query at all, and most of the rest fold to themselves; only a line
-// with a hit that folding changed pays for the way back to its original characters.
+// Most lines do not hold the query at all, and most of the rest fold to themselves. A line of plain
+// characters (see FoldTable) finds its way back by counting each character's folding; only a line
+// with other characters pays for a full map back to its original characters.
 void Matcher::findIn(
     QStringView window, qsizetype offset, qsizetype limit, std::vector<Span>& hits, std::stop_token stop) const
 {
-    m_folded = fold(window, m_kana);
+    const bool plain = foldPlain(window, m_folded);
+    if (!plain)
+        m_folded = fold(window, m_kana);
+    else if (m_kana == KanaMatching::Alike)
+        katakanaForHiragana(m_folded);
     if (!m_folded.contains(m_query))
         return;
-    const QString& folded = m_folded;
-    if (folded == window) {
-        for (qsizetype at = folded.indexOf(m_query); at >= 0 && offset + at < limit;
-             at = folded.indexOf(m_query, at + m_query.size()))
+    if (m_folded == window) {
+        for (qsizetype at = m_folded.indexOf(m_query); at >= 0 && offset + at < limit;
+             at = m_folded.indexOf(m_query, at + m_query.size()))
             hits.push_back({offset + at, m_query.size()});
+        return;
+    }
+    if (plain) {
+        findInPlain(window, offset, limit, hits);
         return;
     }
     const FoldedText mapped(window, m_kana, stop);
@@ -86,6 +94,33 @@ void Matcher::findIn(
             break;
         hits.push_back({offset + span.start, span.length});
         taken = span.start + span.length;
+    }
+}
+
+// Each original character of window folds on its own to m_folded's next units: walking both in
+// step maps a hit's first and last folded units back to the characters they came from.
+void Matcher::findInPlain(QStringView window, qsizetype offset, qsizetype limit, std::vector<Span>& hits) const
+{
+    const FoldTable& table = FoldTable::instance();
+    qsizetype original = 0; // the character whose folding starts at folded
+    qsizetype folded = 0;
+    const auto characterHolding = [&](qsizetype unit) {
+        while (folded + table.foldOf(window[original].unicode()).size() <= unit) {
+            folded += table.foldOf(window[original].unicode()).size();
+            ++original;
+        }
+        return original;
+    };
+    qsizetype taken = 0;
+    for (qsizetype at = m_folded.indexOf(m_query); at >= 0; at = m_folded.indexOf(m_query, at + m_query.size())) {
+        const qsizetype first = characterHolding(at);
+        const qsizetype last = characterHolding(at + m_query.size() - 1);
+        if (first < taken)
+            continue; // the same character again: Ⅲ holds i three times, and is one hit
+        if (offset + first >= limit)
+            break;
+        hits.push_back({offset + first, last + 1 - first});
+        taken = last + 1;
     }
 }
 

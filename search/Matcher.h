@@ -27,6 +27,7 @@ public:
 private:
     // Appends the hits in window (which starts at offset in its line) that start before limit,
     // as spans of the line.
+    void findInPlain(QStringView window, qsizetype offset, qsizetype limit, std::vector<Span>& hits) const;
     void findIn(
         QStringView window, qsizetype offset, qsizetype limit, std::vector<Span>& hits, std::stop_token stop) const;
 

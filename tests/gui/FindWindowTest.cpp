@@ -506,9 +506,9 @@ void FindWindowTest::fieldListAndCountAreNamed()
     QCOMPARE(find.Hits->accessibleName(), u"検索結果"_qs);
     search(find, u"body"_qs);
     QCOMPARE(find.Count->accessibleName(), u"検索結果 2 件"_qs);
-    QCOMPARE(find.Field->accessibleDescription(), u"2 件"_qs);
+    QCOMPARE(find.lastAnnounced(), u"2 件"_qs);
     QTest::keyClick(find.windowHandle(), Qt::Key_Return);
-    QCOMPARE(find.Field->accessibleDescription(), u"First: First body."_qs); // as spoken: no marker
+    QCOMPARE(find.lastAnnounced(), u"First First body."_qs); // as spoken: no marker
     QCOMPARE(find.Field->echoMode(), QLineEdit::Normal);
 }
 
