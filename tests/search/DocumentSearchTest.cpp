@@ -223,26 +223,31 @@ void DocumentSearchTest::stoppedSearchEndsEarly()
     QVERIFY(result.hits.empty());
 }
 
-// One line of 16 million characters that need Qt's normalisation (a voicing mark after every kana):
-// folding it whole takes seconds. A stop request must end the search long before.
+// One line of two million characters that need Qt's normalisation (a voicing mark after every
+// kana): folding it takes a while. Stopped a quarter of the way through, the search must end long
+// before a whole search would, measured in the same run.
 void DocumentSearchTest::aStopEndsTheSearchInsideALongLine()
 {
     const QByteArray kaWithMark = "\x82\xa9\x81\x4a"; // か and a spacing voicing mark
-    write(BlackCircle + "T\r\n" + BlackSquare + "A\r\n" + kaWithMark.repeated(4 << 20));
+    write(BlackCircle + "T\r\n" + BlackSquare + "A\r\n" + kaWithMark.repeated(1 << 20));
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point wholeStart = Clock::now();
+    QCOMPARE(searchDocument(directory(), u"が"_qs, KanaMatching::Distinct).end, search::SearchEnd::Done);
+    const Clock::duration whole = Clock::now() - wholeStart;
+
     std::stop_source stop;
-    std::chrono::steady_clock::time_point stopped;
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        stopped = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(whole / 4);
         stop.request_stop();
     });
+    const Clock::time_point start = Clock::now();
     const search::SearchResult result = searchDocument(directory(), u"が"_qs, KanaMatching::Distinct, stop.get_token());
-    const auto ended = std::chrono::steady_clock::now();
+    const Clock::duration stopped = Clock::now() - start;
     stopper.join();
     QCOMPARE(result.end, search::SearchEnd::Stopped);
-    // Reading and decoding the line is not stoppable; the rest is, slice by slice.
-    QVERIFY2(ended - stopped < std::chrono::milliseconds(250),
-        qPrintable(QString::number(std::chrono::duration<double, std::milli>(ended - stopped).count())));
+    const auto ms
+        = [](Clock::duration d) { return QString::number(std::chrono::duration<double, std::milli>(d).count()); };
+    QVERIFY2(stopped < whole / 2, qPrintable(ms(stopped) + u" ms of "_qs + ms(whole)));
 }
 
 void DocumentSearchTest::hitsArriveInBatchesInDocumentOrder()
