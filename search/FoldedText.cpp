@@ -52,15 +52,27 @@ static QString foldedByQt(QStringView text)
         .normalized(QString::NormalizationForm_KC);
 }
 
+// Written straight into the text's storage: most characters fold to one, and a search folds every
+// line of the file, so an append per character would cost more than the folding itself.
 bool foldPlain(QStringView text, QString& folded)
 {
     const FoldTable& table = FoldTable::instance();
-    folded.clear();
-    for (const QChar character : text) {
-        if (!table.isPlain(character.unicode()))
+    folded.resize(text.size());
+    char16_t* out = reinterpret_cast<char16_t*>(folded.data());
+    qsizetype written = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t unit = text[at].unicode();
+        if (!table.isPlain(unit))
             return false;
-        folded.append(table.foldOf(character.unicode()));
+        const QStringView piece = table.foldOf(unit);
+        if (written + piece.size() + (text.size() - at - 1) > folded.size()) { // a character that folds to several
+            folded.resize(written + piece.size() + 2 * (text.size() - at));
+            out = reinterpret_cast<char16_t*>(folded.data());
+        }
+        for (const QChar folding : piece)
+            out[written++] = folding.unicode();
     }
+    folded.resize(written);
     return true;
 }
 

@@ -66,6 +66,22 @@ QString HitRow::text() const
     return heading.isEmpty() ? stretch : heading + QStringLiteral(": ") + stretch;
 }
 
+// As oneLine, appended to a row's block without a string of its own: a search adds millions of rows.
+static void appendShown(std::u16string& block, QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar character = text[i];
+        if (character.unicode() < 0x20) {
+            block.push_back(u' ');
+        } else if (character.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            block.push_back(character.unicode());
+            block.push_back(text[++i].unicode());
+        } else {
+            block.push_back(character.isSurrogate() ? char16_t(QChar::ReplacementCharacter) : character.unicode());
+        }
+    }
+}
+
 void HitList::add(const Hit& hit, std::u16string_view line, std::u16string_view heading)
 {
     if (m_headings.empty() || hit.topic != m_headingTopic || heading.size() != m_headingLength) {
@@ -78,25 +94,30 @@ void HitList::add(const Hit& hit, std::u16string_view line, std::u16string_view 
     const qsizetype beforeStart = cutForward(text, std::max<qsizetype>(0, hit.span.start - Before));
     const qsizetype matchEnd = cutBackward(text, std::min(hitEnd, hit.span.start + LongestMatch));
     const qsizetype afterEnd = cutBackward(text, std::min(text.size(), hitEnd + After));
+    const bool cutBefore = beforeStart > 0;
+    const bool cutMatch = matchEnd < hitEnd;
+    const bool cutAfter = afterEnd < text.size();
 
-    QString before = oneLine(text.sliced(beforeStart, hit.span.start - beforeStart));
-    if (beforeStart > 0)
-        before.prepend(Ellipsis);
-    QString matched = oneLine(text.sliced(hit.span.start, matchEnd - hit.span.start));
-    if (matchEnd < hitEnd)
-        matched.append(Ellipsis);
-    QString after = oneLine(text.sliced(hitEnd, afterEnd - hitEnd));
-    if (afterEnd < text.size())
-        after.append(Ellipsis);
-
-    const qsizetype length = before.size() + matched.size() + after.size();
+    const qsizetype length = cutBefore + (hit.span.start - beforeStart) + (matchEnd - hit.span.start) + cutMatch
+        + (afterEnd - hitEnd) + cutAfter;
     std::u16string& block = blockFor(length);
-    Entry entry{hit, static_cast<std::uint32_t>(m_headings.size() - 1), static_cast<std::uint32_t>(m_blocks.size() - 1),
-        static_cast<std::uint32_t>(block.size()), static_cast<std::uint8_t>(before.size()),
-        static_cast<std::uint8_t>(matched.size()), static_cast<std::uint8_t>(after.size())};
-    for (const QString* part : {&before, &matched, &after})
-        block.append(reinterpret_cast<const char16_t*>(part->utf16()), static_cast<size_t>(part->size()));
-    m_entries.push_back(entry);
+    const size_t offset = block.size();
+    if (cutBefore)
+        block.push_back(Ellipsis.unicode());
+    appendShown(block, text.sliced(beforeStart, hit.span.start - beforeStart));
+    const size_t beforeLength = block.size() - offset;
+    appendShown(block, text.sliced(hit.span.start, matchEnd - hit.span.start));
+    if (cutMatch)
+        block.push_back(Ellipsis.unicode());
+    const size_t matchLength = block.size() - offset - beforeLength;
+    appendShown(block, text.sliced(hitEnd, afterEnd - hitEnd));
+    if (cutAfter)
+        block.push_back(Ellipsis.unicode());
+    const size_t afterLength = block.size() - offset - beforeLength - matchLength;
+    m_entries.push_back(
+        {hit, static_cast<std::uint32_t>(m_headings.size() - 1), static_cast<std::uint32_t>(m_blocks.size() - 1),
+            static_cast<std::uint32_t>(offset), static_cast<std::uint8_t>(beforeLength),
+            static_cast<std::uint8_t>(matchLength), static_cast<std::uint8_t>(afterLength)});
 }
 
 HitList HitList::copyOf(qsizetype first, qsizetype last) const
