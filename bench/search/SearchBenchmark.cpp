@@ -11,8 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+#if defined(__unix__)
 #include <sys/resource.h>
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <cstdio>
@@ -90,8 +92,14 @@ struct MemoryUse {
 };
 
 // The peak resident size of a child that searches and keeps every hit, as the find window does.
+// Measured where a child can be forked (not on Windows, where it reads as 0).
 MemoryUse measureInChild(const std::filesystem::path& directory, const Query& query)
 {
+#if !defined(__unix__)
+    Q_UNUSED(directory);
+    Q_UNUSED(query);
+    return {};
+#else
     int channel[2];
     if (::pipe(channel) != 0)
         return {};
@@ -111,6 +119,7 @@ MemoryUse measureInChild(const std::filesystem::path& directory, const Query& qu
     ::close(channel[0]);
     ::close(channel[1]);
     return use;
+#endif
 }
 
 class RatioReporter : public bench::FastestRunReporter {
