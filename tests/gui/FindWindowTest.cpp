@@ -90,6 +90,7 @@ private slots:
     void placementBesideTheViewer();
     void theWindowFollowsTheViewerKeepingItsPlace();
     void aSecondLoadOfTheViewerReadsTheFileItself();
+    void aFileGoneWhileSearchingIsSaid();
     void aClickOnARowGoesToItsHit();
     void escClosesOnlyTheWindowThatHasTheKeys();
     void fieldListAndCountAreNamed();
@@ -531,6 +532,21 @@ void FindWindowTest::typingNeverWaitsForASearch()
     }
     QTRY_VERIFY_WITH_TIMEOUT(!find.searching() && !find.hits().empty(), 60000);
     QCOMPARE(find.Count->caption(), u"11 件"); // 4242 and 42420 to 42429
+}
+
+// The file went away after the viewer read it: the count says so, and is heard.
+void FindWindowTest::aFileGoneWhileSearchingIsSaid()
+{
+    ViewerFixture viewer(threeTopics());
+    FindWindow& find = openFind(viewer);
+    viewer.folder().remove();
+    find.Field->setText(u"body"_qs);
+    QTRY_VERIFY(!find.searching());
+    QVERIFY(find.hits().empty());
+    QCOMPARE(find.Count->caption(), u"help.txt が見当たりません");
+    QCOMPARE(find.lastAnnounced(), u"help.txt が見当たりません"_qs);
+    QTest::keyClick(find.windowHandle(), Qt::Key_Return); // nothing to go to, and nothing breaks
+    QCOMPARE(find.currentHit(), qsizetype(-1));
 }
 
 PALLAVIEW_GUI_TEST_MAIN(FindWindowTest)
