@@ -59,7 +59,7 @@ void writeHelpFile(const std::filesystem::path& path, size_t targetBytes)
         const size_t topicEnd = targetBytes * static_cast<size_t>(topic + 1) / bench::kTopics;
         while (written + topicText.size() < topicEnd) {
             std::string body = bench::bodyLine(line++);
-            body.insert(body.size() - 2, " More words make the line as long as a line of prose.");
+            body.insert(body.size() - 2, " More words, as long as a line of prose.");
             topicText += body;
         }
         out << topicText;
