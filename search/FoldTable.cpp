@@ -39,6 +39,7 @@ FoldTable::FoldTable()
     , m_length(kUnits)
     , m_plain(kUnits)
     , m_itself(kUnits)
+    , m_single(kUnits)
 {
     for (int unit = 0; unit < kUnits; ++unit) {
         const QChar character(static_cast<char16_t>(unit));
@@ -49,6 +50,8 @@ FoldTable::FoldTable()
             continue;
         m_plain[unit] = true;
         m_itself[unit] = folded.size() == 1 && folded[0] == character;
+        if (folded.size() == 1)
+            m_single[unit] = folded[0].unicode(); // U+0000 folds to itself and stays 0: the slow way
         m_start[unit] = static_cast<std::uint32_t>(m_pool.size());
         m_length[unit] = static_cast<std::uint8_t>(folded.size());
         m_pool.append(folded);

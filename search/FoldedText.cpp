@@ -62,6 +62,10 @@ bool foldPlain(QStringView text, QString& folded)
     qsizetype written = 0;
     for (qsizetype at = 0; at < text.size(); ++at) {
         const char16_t unit = text[at].unicode();
+        if (const char16_t single = table.singleFoldOf(unit)) { // nearly every character
+            out[written++] = single;
+            continue;
+        }
         if (!table.isPlain(unit))
             return false;
         const QStringView piece = table.foldOf(unit);
