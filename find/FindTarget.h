@@ -1,12 +1,21 @@
 #pragma once
 
-#include "search/DocumentSearch.h"
+#include "search/HitList.h"
 
-// What the find window may ask of the viewer: show a hit. The viewer opens the hit's topic as the
-// list would (or, outside topics, the whole text), puts the hit's line first in view and selects
-// the hit's characters; a hit in a heading shows its topic from the top.
+#include <vector>
+
+class QWidget;
+
+// What the find window may ask of the viewer. The viewer opens the hit's topic as the list would
+// (outside topics: the title in the contents, or the whole text of a document without topics),
+// selects the hit, puts its line about a third of the way down the text and marks the other hits
+// of the topic; a hit in a heading marks the heading.
 class FindTarget {
 public:
     virtual ~FindTarget() = default;
-    virtual void goToHit(const search::Hit& hit) = 0;
+    virtual void goToHit(const search::Hit& hit, const std::vector<search::Hit>& othersInTopic) = 0;
+    // The contents entry the reader is at (the one selected in the list, or shown); -1 for none.
+    virtual int readerTopic() const = 0;
+    // The viewer's window, which the find window stands beside and follows.
+    virtual QWidget& viewerWindow() = 0;
 };

@@ -2,77 +2,162 @@
 
 #include "search/Matcher.h"
 
+#include <chrono>
+#include <functional>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
 namespace search {
 namespace {
 
-constexpr qsizetype ExcerptBefore = 10;
-constexpr qsizetype ExcerptLength = 40;
-constexpr QChar Ellipsis(0x2026);
+using helpfile::DocumentLine;
+using helpfile::LinePlace;
+using Clock = std::chrono::steady_clock;
+
+// A batch goes out when it is this full, or this old, so the first hits show at once and a search
+// with millions of them does not post millions of events.
+constexpr qsizetype BatchHits = 4096;
+constexpr auto BatchAge = std::chrono::milliseconds(50);
 
 QStringView viewOf(std::u16string_view text)
 {
     return QStringView(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A row is one line of plain text: control characters (a lone LF kept in a line) show as blanks,
-// and a lone surrogate (an undecodable byte) as the replacement character.
-QString oneLine(QStringView text)
-{
-    QString shown = text.toString();
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        const QChar character = shown[i];
-        if (character.unicode() < 0x20)
-            shown[i] = u' ';
-        else if (character.isHighSurrogate() && i + 1 < shown.size() && shown[i + 1].isLowSurrogate())
-            ++i;
-        else if (character.isSurrogate())
-            shown[i] = QChar::ReplacementCharacter;
+// Decides, line by line, whether a reader can reach a line: the Topic pass opens the first topic
+// whose heading equals the selected entry, so a later topic with the same heading (or the title's)
+// is never shown. Headings are told apart by a hash of their text, so none is kept.
+class Reachability {
+public:
+    // Whether the lines of line's topic can be shown; called for every line in order.
+    bool reachable(const DocumentLine& line)
+    {
+        if (line.place == LinePlace::Title || line.place == LinePlace::Heading)
+            m_topicReachable = m_headings.insert(keyOf(line.text)).second;
+        return line.topic < 0 || m_topicReachable;
     }
-    return shown;
-}
+
+private:
+    static size_t keyOf(std::u16string_view heading)
+    {
+        return std::hash<std::u16string_view>()(heading) ^ heading.size();
+    }
+
+    std::unordered_set<size_t> m_headings;
+    bool m_topicReachable = true;
+};
+
+// Collects the hits. Lines outside topics are held back: only a document without topics shows
+// them (as its whole text); once a topic appears, only the title's hits among them stay.
+class HitCollector {
+public:
+    HitCollector(const HitBatchTaker& take)
+        : m_take(take)
+    {
+    }
+
+    void add(const DocumentLine& line, const std::vector<Span>& spans)
+    {
+        for (const Span& span : spans) {
+            const Hit hit{line.place, line.topic, line.line, span};
+            if (line.topic >= 0) {
+                m_batch.add(hit, line.text, line.heading);
+            } else {
+                if (line.place == LinePlace::Title && m_titleHits.first == m_titleHits.second)
+                    m_titleHits.first = m_outsideTopics.size();
+                m_outsideTopics.add(hit, line.text, line.heading);
+                if (line.place == LinePlace::Title)
+                    m_titleHits.second = m_outsideTopics.size();
+            }
+        }
+        if (line.topic >= 0)
+            sendWhenDue();
+    }
+
+    void topicSeen()
+    {
+        if (m_topicSeen)
+            return;
+        m_topicSeen = true;
+        HitList title = m_outsideTopics.copyOf(m_titleHits.first, m_titleHits.second);
+        m_outsideTopics.clear();
+        title.append(std::move(m_batch));
+        m_batch = std::move(title);
+    }
+
+    // At the end: a document without topics is shown whole, so every held-back hit counts.
+    void finish()
+    {
+        if (!m_topicSeen)
+            m_batch.append(std::move(m_outsideTopics));
+        send();
+    }
+
+private:
+    void sendWhenDue()
+    {
+        if (m_batch.size() >= BatchHits || (!m_batch.empty() && Clock::now() - m_lastSent >= BatchAge))
+            send();
+    }
+
+    void send()
+    {
+        m_lastSent = Clock::now();
+        if (m_batch.empty())
+            return;
+        HitList batch;
+        std::swap(batch, m_batch);
+        m_take(std::move(batch));
+    }
+
+    const HitBatchTaker& m_take;
+    HitList m_batch;
+    HitList m_outsideTopics;
+    std::pair<qsizetype, qsizetype> m_titleHits{0, 0}; // among them: the title is one line
+    bool m_topicSeen = false;
+    Clock::time_point m_lastSent = Clock::now();
+};
 
 } // namespace
 
-QString excerptAround(QStringView line, Span span)
+SearchEnd searchDocument(const std::filesystem::path& directory, QStringView query, KanaMatching kana,
+    std::stop_token stop, const HitBatchTaker& take)
 {
-    const qsizetype start = std::max<qsizetype>(0, span.start - ExcerptBefore);
-    const qsizetype end = std::min(line.size(), std::max(span.start + span.length, start + ExcerptLength));
-    QString excerpt = oneLine(line.sliced(start, end - start));
-    if (start > 0)
-        excerpt.prepend(Ellipsis);
-    if (end < line.size())
-        excerpt.append(Ellipsis);
-    return excerpt;
+    const Matcher matcher(query, kana);
+    if (matcher.foldsToNothing())
+        return SearchEnd::Done;
+    Reachability reachability;
+    HitCollector hits(take);
+    std::vector<Span> spans;
+    const auto visit = [&](const DocumentLine& line) {
+        if (stop.stop_requested())
+            return false;
+        if (line.place == LinePlace::Heading)
+            hits.topicSeen();
+        if (!reachability.reachable(line))
+            return true;
+        if (matcher.findAll(viewOf(line.text), spans, stop))
+            hits.add(line, spans);
+        return !stop.stop_requested();
+    };
+    const helpfile::DocumentLinesStatus status = helpfile::readDocumentLines(directory, visit);
+    if (status == helpfile::DocumentLinesStatus::Missing)
+        return SearchEnd::Missing;
+    if (status == helpfile::DocumentLinesStatus::Unreadable)
+        return SearchEnd::Unreadable;
+    if (stop.stop_requested())
+        return SearchEnd::Stopped;
+    hits.finish();
+    return SearchEnd::Done;
 }
 
 SearchResult searchDocument(
     const std::filesystem::path& directory, QStringView query, KanaMatching kana, std::stop_token stop)
 {
     SearchResult result;
-    const Matcher matcher(query, kana);
-    if (matcher.foldsToNothing())
-        return result;
-    std::vector<Span> spans;
-    const auto visit = [&](const helpfile::DocumentLine& line) {
-        if (stop.stop_requested())
-            return false;
-        const QStringView text = viewOf(line.text);
-        if (result.hits.size() == MaximumListedHits) { // the list is full: only the count goes on
-            result.count += matcher.countIn(text);
-            return true;
-        }
-        if (!matcher.findAll(text, spans))
-            return true;
-        result.count += static_cast<qsizetype>(spans.size());
-        for (const Span& span : spans) {
-            if (result.hits.size() == MaximumListedHits)
-                break;
-            result.hits.push_back({line.place, line.topic, line.line, span, oneLine(viewOf(line.heading)),
-                                   excerptAround(text, span)});
-        }
-        return true;
-    };
-    result.fileMissing = helpfile::readDocumentLines(directory, visit) == helpfile::DocumentLinesStatus::Missing;
+    result.end = searchDocument(
+        directory, query, kana, stop, [&result](HitList&& batch) { result.hits.append(std::move(batch)); });
     return result;
 }
 

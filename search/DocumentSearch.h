@@ -1,44 +1,44 @@
 #pragma once
 
-#include "helpfile/DocumentLines.h"
 #include "search/FoldedText.h"
+#include "search/HitList.h"
 
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <stop_token>
-#include <vector>
 
 namespace search {
 
-// One occurrence of the query, where the viewer shows it.
-struct Hit {
-    helpfile::LinePlace place = helpfile::LinePlace::Text;
-    int topic = -1; // the contents entry; -1 outside topics (see helpfile::DocumentLine)
-    int line = 0;   // the line in the topic's text, or in the whole-text view outside topics
-    Span span;      // the characters of that line that matched
-    QString heading; // the topic's heading line
-    QString excerpt; // the text around the hit, one line, cut with "…"
+// How a search ended.
+enum class SearchEnd {
+    Done, // every readable line was searched
+    Stopped, // a stop request ended it early
+    Missing, // no help.txt
+    Unreadable // help.txt could not be read
 };
 
 // What one search found.
 struct SearchResult {
-    qsizetype count = 0;   // every hit in the document
-    std::vector<Hit> hits; // the first MaximumListedHits of them, in document order
-    bool fileMissing = false;
+    HitList hits; // every hit, in document order
+    SearchEnd end = SearchEnd::Done;
 };
 
-// A list longer than a reader could scan is cut; the count still says how many there are.
-inline constexpr size_t MaximumListedHits = 5000;
+// Takes hits as a search finds them: in document order, each batch after the ones before it.
+using HitBatchTaker = std::function<void(HitList&& batch)>;
 
-// Searches every line of <directory>/help.txt that a reader sees (the title, the headings, the text
-// lines; never a directive) for query, reading the file afresh and never writing it. A stop request
-// ends the search early with what was found so far.
+// Searches what a reader of <directory>/help.txt can read for query, reading the file afresh and
+// never writing it: the title, and each topic's heading and text; a document without topics,
+// shown whole, is searched whole. Lines no view shows (notes before the title, lines between the
+// title and the first topic, directives) and topics the list cannot open (a heading equal to an
+// earlier one) give no hits. Hits go to take in batches, the first ones soon after they are found;
+// a stop request ends the search within a few milliseconds, however long its lines.
+SearchEnd searchDocument(const std::filesystem::path& directory, QStringView query, KanaMatching kana,
+    std::stop_token stop, const HitBatchTaker& take);
+
+// The same search, every hit in one list.
 SearchResult searchDocument(
     const std::filesystem::path& directory, QStringView query, KanaMatching kana, std::stop_token stop = {});
-
-// The line around span as a list row shows it: at most a few characters before and after, line
-// breaks and tabs as blanks, cut ends marked with "…".
-QString excerptAround(QStringView line, Span span);
 
 } // namespace search

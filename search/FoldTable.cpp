@@ -11,7 +11,10 @@ constexpr int kUnits = 0x10000;
 
 QString foldedByQt(const QString& text)
 {
-    return text.normalized(QString::NormalizationForm_KC).toUpper().toCaseFolded().normalized(QString::NormalizationForm_KC);
+    return text.normalized(QString::NormalizationForm_KC)
+        .toUpper()
+        .toCaseFolded()
+        .normalized(QString::NormalizationForm_KC);
 }
 
 // A character that may compose with or reorder against its neighbours.
@@ -25,8 +28,10 @@ bool mayJoin(QChar character)
 
 const FoldTable& FoldTable::instance()
 {
-    static const FoldTable table; // built once, thread-safe
-    return table;
+    // Built once, thread-safe, and never destroyed: a search stopped at the program's end may
+    // still be folding its last slice.
+    static const FoldTable* const table = new FoldTable;
+    return *table;
 }
 
 FoldTable::FoldTable()
@@ -34,6 +39,7 @@ FoldTable::FoldTable()
     , m_length(kUnits)
     , m_plain(kUnits)
     , m_itself(kUnits)
+    , m_single(kUnits)
 {
     for (int unit = 0; unit < kUnits; ++unit) {
         const QChar character(static_cast<char16_t>(unit));
@@ -44,6 +50,8 @@ FoldTable::FoldTable()
             continue;
         m_plain[unit] = true;
         m_itself[unit] = folded.size() == 1 && folded[0] == character;
+        if (folded.size() == 1)
+            m_single[unit] = folded[0].unicode(); // U+0000 folds to itself and stays 0: the slow way
         m_start[unit] = static_cast<std::uint32_t>(m_pool.size());
         m_length[unit] = static_cast<std::uint8_t>(folded.size());
         m_pool.append(folded);

@@ -18,10 +18,9 @@ public:
 
     bool isPlain(char16_t unit) const { return m_plain[unit]; }
     bool foldsToItself(char16_t unit) const { return m_itself[unit]; }
-    QStringView foldOf(char16_t unit) const
-    {
-        return QStringView(m_pool).sliced(m_start[unit], m_length[unit]);
-    }
+    // The one unit a plain character folds to; 0 when it is not plain or folds to several.
+    char16_t singleFoldOf(char16_t unit) const { return m_single[unit]; }
+    QStringView foldOf(char16_t unit) const { return QStringView(m_pool).sliced(m_start[unit], m_length[unit]); }
 
 private:
     FoldTable();
@@ -31,6 +30,7 @@ private:
     std::vector<std::uint8_t> m_length;
     std::vector<bool> m_plain;
     std::vector<bool> m_itself;
+    std::vector<char16_t> m_single;
 };
 
 } // namespace search

@@ -52,15 +52,31 @@ static QString foldedByQt(QStringView text)
         .normalized(QString::NormalizationForm_KC);
 }
 
+// Written straight into the text's storage: most characters fold to one, and a search folds every
+// line of the file, so an append per character would cost more than the folding itself.
 bool foldPlain(QStringView text, QString& folded)
 {
     const FoldTable& table = FoldTable::instance();
-    folded.clear();
-    for (const QChar character : text) {
-        if (!table.isPlain(character.unicode()))
+    folded.resize(text.size());
+    char16_t* out = reinterpret_cast<char16_t*>(folded.data());
+    qsizetype written = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t unit = text[at].unicode();
+        if (const char16_t single = table.singleFoldOf(unit)) { // nearly every character
+            out[written++] = single;
+            continue;
+        }
+        if (!table.isPlain(unit))
             return false;
-        folded.append(table.foldOf(character.unicode()));
+        const QStringView piece = table.foldOf(unit);
+        if (written + piece.size() + (text.size() - at - 1) > folded.size()) { // a character that folds to several
+            folded.resize(written + piece.size() + 2 * (text.size() - at));
+            out = reinterpret_cast<char16_t*>(folded.data());
+        }
+        for (const QChar folding : piece)
+            out[written++] = folding.unicode();
     }
+    folded.resize(written);
     return true;
 }
 
@@ -77,14 +93,18 @@ QString fold(QStringView text, KanaMatching kana)
 // The original is cut into pieces that fold on their own exactly as they fold in the line: a code
 // point joins the piece before it whenever folding the two together differs from folding them
 // apart (か and a combining voicing mark, ｶ and ﾞ, a letter and its accent). No table of which
-// characters combine is needed; the normalisation itself decides.
-FoldedText::FoldedText(QStringView original, KanaMatching kana)
+// characters combine is needed; the normalisation itself decides. A plain character joins nothing
+// before it (see FoldTable), so only the places before another kind cost a comparison.
+FoldedText::FoldedText(QStringView original, KanaMatching kana, std::stop_token stop)
 {
     m_text.reserve(original.size());
     m_origins.reserve(static_cast<size_t>(original.size()));
     const FoldTable& table = FoldTable::instance();
+    const auto plainAt = [&table, original](qsizetype at) { return table.isPlain(original[at].unicode()); };
     if (std::all_of(original.begin(), original.end(), [&table](QChar c) { return table.isPlain(c.unicode()); })) {
         for (qsizetype at = 0; at < original.size(); ++at) {
+            if ((at & 0xFFF) == 0 && stop.stop_requested())
+                return;
             QString folded = table.foldOf(original[at].unicode()).toString();
             if (kana == KanaMatching::Alike)
                 katakanaForHiragana(folded);
@@ -96,14 +116,18 @@ FoldedText::FoldedText(QStringView original, KanaMatching kana)
     QString pieceFolded;
     qsizetype at = 0;
     while (at < original.size()) {
+        if ((at & 0xFFF) == 0 && stop.stop_requested())
+            return;
         const qsizetype next = at + codePointLength(original, at);
         if (at > pieceStart) {
-            const QString joined = fold(original.sliced(pieceStart, next - pieceStart), kana);
             const QString alone = fold(original.sliced(at, next - at), kana);
-            if (joined != pieceFolded + alone) {
-                pieceFolded = joined;
-                at = next;
-                continue;
+            if (!plainAt(at)) {
+                const QString joined = fold(original.sliced(pieceStart, next - pieceStart), kana);
+                if (joined != pieceFolded + alone) {
+                    pieceFolded = joined;
+                    at = next;
+                    continue;
+                }
             }
             appendPiece(pieceFolded, pieceStart, at);
             pieceStart = at;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <stop_token>
 #include <vector>
 
 namespace search {
@@ -32,7 +33,8 @@ void katakanaForHiragana(QString& text);
 // original it came from, so a hit in the folded text selects exactly the original characters.
 class FoldedText {
 public:
-    FoldedText(QStringView original, KanaMatching kana);
+    // A stop request ends the work early, leaving a text that is only partly folded.
+    FoldedText(QStringView original, KanaMatching kana, std::stop_token stop = {});
 
     const QString& text() const { return m_text; }
     // The span of the original that the folded units [start, start + length) came from.

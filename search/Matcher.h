@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <stop_token>
 #include <vector>
 
 namespace search {
@@ -18,18 +19,20 @@ public:
     bool foldsToNothing() const { return m_query.isEmpty(); }
 
     // Sets hits to every occurrence in line, in order and not overlapping, as spans of line;
-    // returns whether there was any.
-    bool findAll(QStringView line, std::vector<Span>& hits) const;
-
-    // The number of occurrences in line, without finding their original characters.
-    qsizetype countIn(QStringView line) const;
+    // returns whether there was any. A character that folds to several (Ⅲ to iii) gives at most
+    // one hit. A long line is worked through in slices, so a stop request ends the work within
+    // milliseconds; what a stopped call leaves in hits is unspecified.
+    bool findAll(QStringView line, std::vector<Span>& hits, std::stop_token stop = {}) const;
 
 private:
-    // The line folded; false when the query cannot be in it.
-    bool foldLine(QStringView line) const;
+    // Appends the hits in window (which starts at offset in its line) that start before limit,
+    // as spans of the line.
+    void findInPlain(QStringView window, qsizetype offset, qsizetype limit, std::vector<Span>& hits) const;
+    void findIn(
+        QStringView window, qsizetype offset, qsizetype limit, std::vector<Span>& hits, std::stop_token stop) const;
 
     QString m_query;
-    mutable QString m_folded; // reused from line to line: a search folds millions of lines
+    mutable QString m_folded; // reused from slice to slice: a search folds millions of lines
     KanaMatching m_kana;
 };
 

@@ -3,6 +3,7 @@
 #include "about/Form3.h"
 #include "assets/AssetPaths.h"
 #include "find/FindWindow.h"
+#include "find/HitView.h"
 #include "window/Accessibility.h"
 #include "window/Cursors.h"
 #include "window/Fonts.h"
@@ -325,6 +326,8 @@ void Form1::ProcessHelpFile(HelpFileMode mode)
 // read the file afresh.
 void Form1::showFirstContents()
 {
+    if (!m_firstContents) // a second load: the read-ahead is used up
+        return ProcessHelpFile(HelpFileMode::Contents);
     const std::unique_ptr<ContentsAhead> contents = std::move(m_firstContents);
     m_busyPointer.run([this, &contents] { contents->showOn(*this); });
     presentContents();
@@ -387,6 +390,8 @@ void Form1::Label1_Click(int index)
         ProcessHelpFile(HelpFileMode::SavePosition);
         ProcessHelpFile(HelpFileMode::Contents);
         focusControl(List1);
+        if (m_find)
+            m_find->leaveCurrentHit();
         break;
     case Next:
         if (selected < List1->entryCount() - 1)
@@ -583,27 +588,39 @@ void Form1::ShowFindWindow()
 {
     if (!m_find)
         m_find = new FindWindow(*this, m_directory);
-    m_find->load(frameGeometry());
+    m_find->load();
 }
 
-// The topic opens as from the list; a line outside topics shows in the whole text. The scroll bar
-// then moves the text, as its keys do, so that the hit's line is the first one in view.
-void Form1::goToHit(const search::Hit& hit)
+// The topic opens as from the list; outside topics the title shows in the contents, or the
+// whole text of a document without topics. The scroll bar then moves the text, as its keys do,
+// so that the hit's line stands about a third of the way down; beyond the bar's reach the text
+// itself moves on.
+void Form1::goToHit(const search::Hit& hit, const std::vector<search::Hit>& othersInTopic)
 {
+    if (hit.topic >= List1->entryCount())
+        return;
     if (hit.topic >= 0) {
-        if (hit.topic >= List1->entryCount())
-            return;
         List1->setSelectedIndex(hit.topic);
         OpenSelectedTopic();
+    } else if (List1->entryCount() > 0) { // the title
+        if (!List1->isVisible())
+            Label1_Click(Contents);
     } else {
         ProcessHelpFile(HelpFileMode::WholeText);
         LastScrollValue = 0;
         VScroll1->setValue(0);
         focusControl(VScroll1);
     }
-    if (hit.place == helpfile::LinePlace::Heading)
-        return;
-    const int visualLine = Text1->selectInLine(hit.line, hit.span.start, hit.span.length);
-    if (visualLine > 0)
-        VScroll1->setValue(std::min(visualLine, window::ScrollBar::Maximum));
+    const bool wholeText = hit.topic < 0 && List1->entryCount() == 0;
+    showHit(*Text1, *VScroll1, *Label3, hit, hit.place == helpfile::LinePlace::Text || wholeText, othersInTopic);
+}
+
+int Form1::readerTopic() const
+{
+    return List1->entryCount() > 0 ? List1->selectedIndex() : -1;
+}
+
+QWidget& Form1::viewerWindow()
+{
+    return *this;
 }

@@ -57,7 +57,9 @@ public:
     FindWindow* findWindow() const;
 
     // What the find window asks of the viewer.
-    void goToHit(const search::Hit& hit) override;
+    void goToHit(const search::Hit& hit, const std::vector<search::Hit>& othersInTopic) override;
+    int readerTopic() const override;
+    QWidget& viewerWindow() override;
 
     // What the help-file pass does to the window.
     void setListVisible(bool visible) override;

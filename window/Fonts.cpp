@@ -4,6 +4,8 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <QStringList>
 
@@ -85,8 +87,20 @@ void keepBoldAtScale(qreal largestScale)
     Q_UNUSED(largestScale); // Windows thickens its fonts at the size of the pixels drawn
 #else
     // Glyphs larger than this many pixels are drawn from their outlines, not from pictures of them.
-    if (largestScale != 1.0)
-        qputenv("QT_MAX_CACHED_GLYPH_SIZE", "1");
+    // The toolkit reads the setting once, at the first glyph it draws: it is set only around one
+    // glyph drawn here, so no program started later (the browser for the home page) inherits it,
+    // and a value the user set is left as it is.
+    constexpr char Setting[] = "QT_MAX_CACHED_GLYPH_SIZE";
+    if (largestScale == 1.0 || qEnvironmentVariableIsSet(Setting))
+        return;
+    qputenv(Setting, "1");
+    QImage page(16, 16, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::transparent);
+    QPainter painter(&page);
+    painter.setFont(designFont(9.0));
+    painter.drawText(0, 12, QStringLiteral("a"));
+    painter.end();
+    qunsetenv(Setting);
 #endif
 }
 

@@ -20,7 +20,20 @@ Label::Label(QWidget* parent, int index)
 void Label::setCaption(const std::u16string& caption)
 {
     m_caption = caption;
+    if (m_marked) {
+        m_marked = false;
+        setAutoFillBackground(false);
+    }
     showCaption();
+}
+
+void Label::markUntilNextCaption(const QColor& background)
+{
+    QPalette marked = palette();
+    marked.setColor(QPalette::Window, background);
+    setPalette(marked);
+    setAutoFillBackground(true);
+    m_marked = true;
 }
 
 void Label::elideWhenTooWide()

@@ -23,6 +23,9 @@ public:
     // from the left edge; a caption that fits keeps the label's alignment. The tooltip holds the
     // whole caption as written.
     void elideWhenTooWide();
+    // Draws the label on background until the next caption: a heading that holds a found word.
+    void markUntilNextCaption(const QColor& background);
+    bool isMarked() const { return m_marked; }
     // What a left click does, without the mouse: mouse down, mouse up, then click.
     void clickAsLeftButton();
 
@@ -46,6 +49,7 @@ private:
     int m_index;
     std::u16string m_caption;
     bool m_elides = false;
+    bool m_marked = false;
     Qt::Alignment m_alignment;
 };
 

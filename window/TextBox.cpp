@@ -53,6 +53,7 @@ TextBox::TextBox(QWidget* parent)
 void TextBox::setText(const std::u16string& text)
 {
     m_text = text;
+    setExtraSelections({});
     m_textLaidOut = false;
     stopFeeding();
     m_layout.request();
@@ -301,6 +302,34 @@ int TextBox::selectInLine(int line, qsizetype start, qsizetype length)
     setTextCursor(selection);
     verticalScrollBar()->setValue(view);
     return visualLineOf(from);
+}
+
+void TextBox::markSpans(const std::vector<LineSpan>& spans, const QColor& background)
+{
+    layOutText(); // a text laid out later would drop the marks
+    QList<QTextEdit::ExtraSelection> marks;
+    QTextCharFormat format;
+    format.setBackground(background);
+    for (const LineSpan& span : spans) {
+        const std::optional<qsizetype> lineStart = shownLineStart(m_text, span.line);
+        if (!lineStart)
+            continue;
+        const int from = documentPosition(*lineStart + span.start);
+        const int to = documentPosition(*lineStart + span.start + span.length);
+        if (from < 0 || to < 0)
+            continue;
+        QTextCursor cursor(document());
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        marks.append({cursor, format});
+    }
+    setExtraSelections(marks);
+}
+
+int TextBox::visibleLineCount() const
+{
+    const int lineHeight = std::max(1, fontMetrics().lineSpacing());
+    return std::max(1, viewport()->height() / lineHeight);
 }
 
 // The blocks up to the position are laid out first: a block not yet laid out counts as one line.

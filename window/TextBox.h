@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace window {
 
@@ -41,6 +42,16 @@ public:
     // or a lone CR), leaving the view where it is; returns the visual line where the selection
     // starts, -1 (nothing selected) when the text has no such line.
     int selectInLine(int line, qsizetype start, qsizetype length);
+    // Marks spans (line, start, length, as selectInLine counts them) with background, besides the
+    // selection; an empty list clears the marks, as does a new text.
+    struct LineSpan {
+        int line;
+        qsizetype start;
+        qsizetype length;
+    };
+    void markSpans(const std::vector<LineSpan>& spans, const QColor& background);
+    // How many whole visual lines the view shows.
+    int visibleLineCount() const;
 
 signals:
     void mouseUp(int button);
@@ -69,7 +80,7 @@ private:
     std::u16string m_text;
     QString m_shown; // the text as drawn, while it is handed to Qt
     std::optional<TextPieces> m_pieces; // the pieces not yet handed to Qt
-    QueuedCall m_layout;  // several writes in one handler cost one layout
+    QueuedCall m_layout; // several writes in one handler cost one layout
     QueuedCall m_feeding; // the next slice of pieces
     float m_points = 11.25f;
     bool m_textLaidOut = true;

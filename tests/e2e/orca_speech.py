@@ -46,6 +46,9 @@ def bare(heading):
 
 
 FIRST, SECOND = (heading for heading, _ in TOPICS[:2])
+# The find window's word, and how many times a reader can find it (headings and text).
+FOUND_WORD = "行目"
+FOUND = sum(line.count(FOUND_WORD) for heading, text in TOPICS for line in [heading] + text)
 
 
 @dataclass
@@ -79,6 +82,13 @@ STEPS = [
     Step("Tab reaches the home-page link", ["Tab"], ["Velmoraのオフィシャルホームページ"], SYMBOL_NAMES),
     Step("Esc on the link closes the About window", ["Escape"], [bare(FIRST)], [body(FIRST)[0]]),
     Step("Tab in the list: nothing under it", ["Tab"], [], ["選択用の本文", body(FIRST)[0]]),
+    # The find window: its field, the number of hits once they are in, and where each hit is.
+    Step("F3 opens the find window", ["F3"], ["検索"], SYMBOL_NAMES),
+    Step("typing a word says how many hits", [f"U{ord(c):04X}" for c in FOUND_WORD], [f"{FOUND} 件"]),
+    Step("Enter goes to the first hit", ["Return"], [bare(FIRST), body(FIRST)[0].rstrip("。")], SYMBOL_NAMES),
+    Step("F3 goes to the next hit", ["F3"], [body(FIRST)[1].rstrip("。")], SYMBOL_NAMES),
+    Step("a word with no hit", ["ctrl+a", "x"], ["見つかりません"]),
+    Step("Esc closes the find window", ["Escape"], [bare(FIRST)], ["見つかりません"]),
     Step("Esc closes the viewer", ["Escape"], [], [], ends_program=True),
 ]
 

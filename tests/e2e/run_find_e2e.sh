@@ -2,7 +2,12 @@
 # The find window end to end: the real program in its own Xvfb, driven by xdotool alone. F3 on the
 # viewer opens the find window, a Japanese query is typed into its field as key events, Enter goes
 # to the first hit, and the viewer's picture must then show a selected hit. Esc closes the find window only,
-# and help.txt is byte for byte what it was.
+# and help.txt is byte for byte what it was. Then the viewer is dragged by the mouse with the find
+# window open: the find window goes along, beside it and never over it. Last, a 6 MB help.txt with
+# LF line ends (one line of six million characters, the title) is searched for a word it holds on
+# every hundred bytes: the program must stay responsive and its growth stay a small multiple of the
+# file (it once took gigabytes). The line is read decoded whole (twice the file, and its growing
+# copy), and its 75,000 rows take about one and a half times the file, so the bound is eight times.
 #
 #   run_find_e2e.sh --binary PATH --sample PATH [--shots DIR]
 set -uo pipefail
@@ -121,4 +126,84 @@ window_named TENKO >/dev/null || fail "Esc in the find window closed the viewer"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended with the find window"
 cmp -s "$work/before.txt" "$work/app/help.txt" || fail "help.txt changed after the find window closed"
 [[ "$find" != "$viewer" ]] || fail "the find window was the viewer"
+
+geometry() { # geometry WINDOW: "x y width height" of the window on the screen
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
+overlap() { # overlap "x y w h" "x y w h": true when the rectangles share a pixel
+    read -r ax ay aw ah <<<"$1"
+    read -r bx by bw bh <<<"$2"
+    ((ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah))
+}
+
+# Both windows after a drag of the viewer by its background.
+xdotool windowfocus --sync "$viewer"
+xdotool key F3
+find=$(window_named 検索) || fail "F3 did not open the find window again"
+sleep 0.5
+xdotool type --delay 120 txt
+sleep 1
+xdotool key Return
+sleep 1
+xdotool key F3
+sleep 1
+[[ -n "$shots" ]] && import -window root "$shots/find-marked.png"
+read -r vx vy vw vh <<<"$(geometry "$viewer")"
+read -r fx fy _ _ <<<"$(geometry "$find")"
+overlap "$(geometry "$viewer")" "$(geometry "$find")" && fail "the find window covers the viewer"
+xdotool mousemove $((vx + 12)) $((vy + 160)) mousedown 1
+for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((vx + 12 + step * 8)) $((vy + 160 + step * 6))
+    sleep 0.05
+done
+xdotool mouseup 1
+sleep 1
+read -r nx ny _ _ <<<"$(geometry "$viewer")"
+((nx != vx || ny != vy)) || fail "the viewer did not move when dragged"
+read -r gx gy _ _ <<<"$(geometry "$find")"
+echo "viewer $vx,$vy -> $nx,$ny; find $fx,$fy -> $gx,$gy"
+((gx - nx == fx - vx && gy - ny == fy - vy)) || fail "the find window did not keep its place beside the viewer"
+overlap "$(geometry "$viewer")" "$(geometry "$find")" && fail "the find window covers the viewer after the drag"
+[[ -n "$shots" ]] && import -window root "$shots/find-after-drag.png"
+cmp -s "$work/before.txt" "$work/app/help.txt" || fail "help.txt changed while finding"
+kill "$app_pid" 2>/dev/null
+wait "$app_pid" 2>/dev/null
+app_pid=""
+
+# A 6 MB file with LF line ends: one line, the title, and "line" every hundred bytes.
+/usr/bin/python3 - "$work/app/help.txt" <<'PY'
+import sys
+head = "●大きな手引き\n".encode("cp932")
+row = "ヘルプの使い方 line of the topic text, with words, and more words to fill it up.\n".encode("cp932")
+with open(sys.argv[1], "wb") as out:
+    out.write(head)
+    out.write(row * ((6 << 20) // len(row)))
+PY
+size=$(stat -c %s "$work/app/help.txt")
+(cd "$work/app" && exec ./pallaview >"$work/app.log" 2>&1) &
+app_pid=$!
+viewer=$(window_named TENKO) || fail "the viewer did not open the 6 MB file"
+sleep 2
+xdotool windowfocus --sync "$viewer"
+xdotool key F3
+find=$(window_named 検索) || fail "F3 opened no find window on the 6 MB file"
+sleep 1
+rss() { awk '/^VmRSS:/ {print $2 * 1024}' "/proc/$app_pid/status"; }
+before=$(rss)
+peak=$before
+xdotool type --delay 40 line
+for ((i = 0; i < 100; i++)); do
+    now=$(rss)
+    ((now > peak)) && peak=$now
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended while searching the 6 MB file"
+growth=$((peak - before))
+echo "6 MB LF file ($size bytes): the search grew the program by $((growth / 1048576)) MB"
+((growth < 8 * size)) || fail "the search of the 6 MB file took $growth bytes, more than eight times the file"
+xdotool key Return
+sleep 2
+window_named 検索 >/dev/null || fail "the find window is gone after going to a hit in the long line"
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended going to a hit in the long line"
 echo "find e2e: passed"

@@ -55,6 +55,7 @@ private slots:
     void initTestCase();
     void weightIsTheSameAtEveryScale_data();
     void weightIsTheSameAtEveryScale();
+    void aValueTheUserSetStays();
 };
 
 // As the program does on a scaled screen, before any text is drawn.
@@ -65,6 +66,17 @@ void TextWeightTest::initTestCase()
           "its small text is not even smoothed), so there is nothing of ours to hold");
 #endif
     window::keepBoldAtScale(3.0);
+    // Read by the toolkit at once and gone again: no program started later inherits it.
+    QVERIFY(!qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE"));
+}
+
+// A value the user set is the user's: it is neither replaced nor removed.
+void TextWeightTest::aValueTheUserSetStays()
+{
+    qputenv("QT_MAX_CACHED_GLYPH_SIZE", "64");
+    window::keepBoldAtScale(2.0);
+    QCOMPARE(qgetenv("QT_MAX_CACHED_GLYPH_SIZE"), QByteArray("64"));
+    qunsetenv("QT_MAX_CACHED_GLYPH_SIZE");
 }
 
 void TextWeightTest::weightIsTheSameAtEveryScale_data()

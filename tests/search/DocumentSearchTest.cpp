@@ -4,9 +4,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <thread>
+
 using helpfile::LinePlace;
+using search::Hit;
 using search::KanaMatching;
 using search::searchDocument;
+
+Q_DECLARE_METATYPE(std::vector<search::Hit>)
 
 namespace {
 
@@ -15,21 +21,34 @@ const QByteArray BlackCircle("\x81\x9c"); // ● title
 const QByteArray BlackSquare("\x81\xa1"); // ■ heading
 const QByteArray WhiteDiamond("\x81\x9e"); // ◇ directive
 const QByteArray FullWidthUsb("\x82\x74\x82\x72\x82\x61"); // ＵＳＢ
+const QByteArray RomanThree("\x87\x56"); // Ⅲ
+const QByteArray Millimetre("\x87\x6f"); // ㎜
 
-QByteArray document()
+Hit hitAt(LinePlace place, int topic, int line, qsizetype start, qsizetype length = 3)
 {
-    return "preamble usb\r\n" + BlackCircle + "Title USB\r\n" + "intro usb\r\n" + BlackSquare + "Usb guide\r\n"
-        + WhiteDiamond + "1-12 usb\r\n" + "first line\r\n" + FullWidthUsb + " here and usb\r\n" + BlackSquare
-        + "Other\r\n" + "usb";
+    return {place, topic, line, {start, length}};
 }
 
-struct ExpectedHit {
-    LinePlace place;
-    int topic;
-    int line;
-    qsizetype start;
-    QString heading;
-};
+QString describe(const std::vector<Hit>& hits)
+{
+    QStringList parts;
+    for (const Hit& hit : hits)
+        parts << QStringLiteral("(%1 %2:%3 @%4+%5)")
+                     .arg(static_cast<int>(hit.place))
+                     .arg(hit.topic)
+                     .arg(hit.line)
+                     .arg(hit.span.start)
+                     .arg(hit.span.length);
+    return parts.join(u' ');
+}
+
+std::vector<Hit> hitsOf(const search::HitList& list)
+{
+    std::vector<Hit> hits;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        hits.push_back(list.hit(i));
+    return hits;
+}
 
 } // namespace
 
@@ -37,11 +56,16 @@ class DocumentSearchTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void findsEveryShownLineAndNoDirective();
+    void searchesWhatAReaderCanRead_data();
+    void searchesWhatAReaderCanRead();
+    void rowsCentreTheHit_data();
+    void rowsCentreTheHit();
+    void aRowKeepsOnlyWhatItShows();
     void readsTheFileAfreshAndNeverWritesIt();
     void missingFileFindsNothing();
     void stoppedSearchEndsEarly();
-    void excerptCutsAroundTheHit();
+    void aStopEndsTheSearchInsideALongLine();
+    void hitsArriveInBatchesInDocumentOrder();
 
 private:
     void write(const QByteArray& bytes);
@@ -54,7 +78,6 @@ private:
 void DocumentSearchTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    write(document());
 }
 
 void DocumentSearchTest::write(const QByteArray& bytes)
@@ -70,63 +93,186 @@ QByteArray DocumentSearchTest::read() const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void DocumentSearchTest::findsEveryShownLineAndNoDirective()
+void DocumentSearchTest::searchesWhatAReaderCanRead_data()
 {
-    const QString title = u"●Title USB"_qs;
-    const ExpectedHit expected[] = {
-        {LinePlace::Text, -1, 0, 9, QString()},          // preamble: line 0 of the whole-text view
-        {LinePlace::Title, -1, 1, 7, title},             // the title
-        {LinePlace::Text, -1, 2, 6, title},              // introduction
-        {LinePlace::Heading, 0, 0, 1, u"■Usb guide"_qs}, // a topic's heading
-        {LinePlace::Text, 0, 1, 0, u"■Usb guide"_qs},    // the directive is no shown line
-        {LinePlace::Text, 0, 1, 13, u"■Usb guide"_qs},   // a second hit in the same line
-        {LinePlace::Text, 1, 0, 0, u"■Other"_qs},        // the last line, without a line end
-    };
-    const search::SearchResult result = searchDocument(directory(), u"usb", KanaMatching::Distinct);
-    QCOMPARE(result.count, qsizetype(std::size(expected)));
-    QCOMPARE(result.hits.size(), std::size(expected));
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        const search::Hit& hit = result.hits[i];
-        QCOMPARE(hit.place, expected[i].place);
-        QCOMPARE(hit.topic, expected[i].topic);
-        QCOMPARE(hit.line, expected[i].line);
-        QCOMPARE(hit.span.start, expected[i].start);
-        QCOMPARE(hit.span.length, qsizetype(3));
-        QCOMPARE(hit.heading, expected[i].heading);
-    }
-    QCOMPARE(result.hits[4].excerpt, u"ＵＳＢ here and usb"_qs);
-    QCOMPARE(result.hits[5].excerpt, u"… here and usb"_qs);
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<std::vector<Hit>>("expected");
+    const auto title = LinePlace::Title;
+    const auto heading = LinePlace::Heading;
+    const auto text = LinePlace::Text;
+
+    QTest::newRow("notes before the title and the lines before the first topic are no hits")
+        << "notes usb\r\n" + BlackCircle + "Title USB\r\nintro usb\r\n" + BlackSquare + "Usb guide\r\n" + WhiteDiamond
+            + "1-12 usb\r\nfirst line\r\n" + FullWidthUsb + " here and usb\r\n" + BlackSquare + "Other\r\nusb"
+        << u"usb"_qs
+        << std::vector<Hit>{hitAt(title, -1, 1, 7), hitAt(heading, 0, 0, 1), hitAt(text, 0, 1, 0),
+               hitAt(text, 0, 1, 13), hitAt(text, 1, 0, 0)};
+    QTest::newRow("a document without topics is searched whole, by its lines in the file")
+        << "notes usb\r\n" + BlackCircle + "Title USB\r\nintro usb" << u"usb"_qs
+        << std::vector<Hit>{hitAt(text, -1, 0, 6), hitAt(title, -1, 1, 7), hitAt(text, -1, 2, 6)};
+    QTest::newRow("a file with LF line ends is one line, its title") << BlackCircle + "Title\nusb\n" + BlackSquare
+            + "usb\n" << u"usb"_qs << std::vector<Hit>{hitAt(title, -1, 0, 7), hitAt(title, -1, 0, 12)};
+    QTest::newRow("a topic whose heading equals an earlier one cannot be opened: no hits") << BlackCircle + "Title\r\n"
+            + BlackSquare + "Same\r\nusb\r\n" + BlackSquare + "Same\r\nusb usb\r\n" + BlackSquare
+            + "Next\r\nusb" << u"usb"_qs << std::vector<Hit>{hitAt(text, 0, 0, 0), hitAt(text, 2, 0, 0)};
+    QTest::newRow("a topic whose heading equals the title cannot be opened: no hits")
+        << BlackCircle + "Same\r\n" + BlackCircle + "Same\r\nusb\r\n" + BlackSquare + "Next\r\nusb" << u"usb"_qs
+        << std::vector<Hit>{hitAt(text, 1, 0, 0)};
+    QTest::newRow("the same words behind another marker are another heading") << BlackCircle + "Same\r\n" + BlackSquare
+            + "Same\r\nusb" << u"usb"_qs << std::vector<Hit>{hitAt(text, 0, 0, 0)};
+    QTest::newRow("a heading that only the same text follows is still a duplicate")
+        << BlackCircle + "T\r\n" + BlackSquare + "Same\r\n" + BlackSquare + "Same\r\n" + BlackSquare + "Same x\r\n"
+        << u"same"_qs << std::vector<Hit>{hitAt(heading, 0, 0, 1, 4), hitAt(heading, 2, 0, 1, 4)};
+    QTest::newRow("i in a roman numeral three is one hit") << BlackCircle + "T\r\n" + BlackSquare + "A\r\n" + "\x91\xe6"
+            + RomanThree + "\x8f\xcd" << u"i"_qs << std::vector<Hit>{hitAt(text, 0, 0, 1, 1)};
+    QTest::newRow("m in a millimetre sign is one hit") << BlackCircle + "T\r\n" + BlackSquare + "A\r\n5" + Millimetre
+                                                       << u"m"_qs << std::vector<Hit>{hitAt(text, 0, 0, 1, 1)};
+}
+
+void DocumentSearchTest::searchesWhatAReaderCanRead()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, query);
+    QFETCH(std::vector<Hit>, expected);
+    write(document);
+    const search::SearchResult result = searchDocument(directory(), query, KanaMatching::Distinct);
+    QCOMPARE(result.end, search::SearchEnd::Done);
+    const std::vector<Hit> actual = hitsOf(result.hits);
+    if (actual != expected)
+        QFAIL(qPrintable(u"got "_qs + describe(actual) + u"\nexpected "_qs + describe(expected)));
+}
+
+void DocumentSearchTest::rowsCentreTheHit_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("matched");
+    QTest::addColumn<QString>("after");
+    const QByteArray line = "abcdefghijklmnopqrstuvwxyz0123456789!#$%&()*+";
+
+    QTest::newRow("a hit at the start: nothing cut before it")
+        << line << u"abc"_qs << QString() << u"abc"_qs << u"defghijklmnopqrs…"_qs;
+    QTest::newRow("a hit at the end: nothing cut after it")
+        << line << u"()*+"_qs << u"…3456789!#$%&"_qs << u"()*+"_qs << QString();
+    QTest::newRow("a hit in the middle of a long line: cut on both sides")
+        << line << u"uvw"_qs << u"…ijklmnopqrst"_qs << u"uvw"_qs << u"xyz0123456789!#$…"_qs;
+    QTest::newRow("a hit longer than a row is cut itself")
+        << QByteArray(40, 'a') << QString(40, u'a') << QString() << QString(24, u'a') + u"…"_qs << QString();
+    QTest::newRow("a line break inside a line shows as a blank")
+        << QByteArray("one\ntwo\tthree") << u"two"_qs << u"one "_qs << u"two"_qs << u" three"_qs;
+}
+
+void DocumentSearchTest::rowsCentreTheHit()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, query);
+    QFETCH(QString, before);
+    QFETCH(QString, matched);
+    QFETCH(QString, after);
+    write(BlackCircle + "T\r\n" + BlackSquare + "Topic\r\n" + line);
+    const search::SearchResult result = searchDocument(directory(), query, KanaMatching::Distinct);
+    QCOMPARE(result.hits.size(), qsizetype(1));
+    const search::HitRow row = result.hits.row(0);
+    QCOMPARE(row.heading, u"■Topic"_qs);
+    QCOMPARE(row.before, before);
+    QCOMPARE(row.matched, matched);
+    QCOMPARE(row.after, after);
+    QCOMPARE(row.text(), u"■Topic: "_qs + before + matched + after);
+}
+
+// A file with LF line ends is one line, the title: its rows must not copy it for every hit.
+void DocumentSearchTest::aRowKeepsOnlyWhatItShows()
+{
+    const QByteArray longTitle = BlackCircle + QByteArray("Title ") + QByteArray("line ").repeated(20000);
+    write(longTitle);
+    const search::SearchResult result = searchDocument(directory(), u"line", KanaMatching::Distinct);
+    QCOMPARE(result.hits.size(), qsizetype(20000));
+    const search::HitRow row = result.hits.row(10000);
+    QCOMPARE(row.heading, u"●Title line line…"_qs);
+    QCOMPARE(row.text().size(),
+        qsizetype(
+            search::HitList::LongestHeading + 1 + 2 + 1 + search::HitList::Before + 4 + search::HitList::After + 1));
 }
 
 void DocumentSearchTest::readsTheFileAfreshAndNeverWritesIt()
 {
+    write(BlackCircle + "Title\r\n" + BlackSquare + "One\r\nusb\r\n");
     const QByteArray before = read();
-    QCOMPARE(searchDocument(directory(), u"usb", KanaMatching::Distinct).count, qsizetype(7));
+    QCOMPARE(searchDocument(directory(), u"usb", KanaMatching::Distinct).hits.size(), qsizetype(1));
     QCOMPARE(read(), before);
     write(BlackCircle + "Title\r\n" + BlackSquare + "One\r\nusb usb\r\n");
-    QCOMPARE(searchDocument(directory(), u"usb", KanaMatching::Distinct).count, qsizetype(2));
+    QCOMPARE(searchDocument(directory(), u"usb", KanaMatching::Distinct).hits.size(), qsizetype(2));
 }
 
 void DocumentSearchTest::missingFileFindsNothing()
 {
-    QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("help.txt"))));
     const search::SearchResult result = searchDocument(directory(), u"usb", KanaMatching::Distinct);
-    QVERIFY(result.fileMissing);
-    QCOMPARE(result.count, qsizetype(0));
+    QCOMPARE(result.end, search::SearchEnd::Missing);
+    QVERIFY(result.hits.empty());
 }
 
 void DocumentSearchTest::stoppedSearchEndsEarly()
 {
+    write(BlackCircle + "Title\r\n" + BlackSquare + "One\r\nusb\r\n");
     std::stop_source stop;
     stop.request_stop();
-    QCOMPARE(searchDocument(directory(), u"usb", KanaMatching::Distinct, stop.get_token()).count, qsizetype(0));
+    const search::SearchResult result = searchDocument(directory(), u"usb", KanaMatching::Distinct, stop.get_token());
+    QCOMPARE(result.end, search::SearchEnd::Stopped);
+    QVERIFY(result.hits.empty());
 }
 
-void DocumentSearchTest::excerptCutsAroundTheHit()
+// One line of two million characters that need Qt's normalisation (a voicing mark after every
+// kana): folding it takes a while. Stopped a quarter of the way through, the search must end long
+// before a whole search would, measured in the same run.
+void DocumentSearchTest::aStopEndsTheSearchInsideALongLine()
 {
-    const QString line = u"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"_qs;
-    QCOMPARE(search::excerptAround(line, {20, 2}), u"…abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN…"_qs);
-    QCOMPARE(search::excerptAround(u"a\nb\tc", {0, 1}), u"a b c"_qs);
+    const QByteArray kaWithMark = "\x82\xa9\x81\x4a"; // か and a spacing voicing mark
+    write(BlackCircle + "T\r\n" + BlackSquare + "A\r\n" + kaWithMark.repeated(1 << 20));
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point wholeStart = Clock::now();
+    QCOMPARE(searchDocument(directory(), u"が"_qs, KanaMatching::Distinct).end, search::SearchEnd::Done);
+    const Clock::duration whole = Clock::now() - wholeStart;
+
+    std::stop_source stop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(whole / 4);
+        stop.request_stop();
+    });
+    const Clock::time_point start = Clock::now();
+    const search::SearchResult result = searchDocument(directory(), u"が"_qs, KanaMatching::Distinct, stop.get_token());
+    const Clock::duration stopped = Clock::now() - start;
+    stopper.join();
+    QCOMPARE(result.end, search::SearchEnd::Stopped);
+    const auto ms
+        = [](Clock::duration d) { return QString::number(std::chrono::duration<double, std::milli>(d).count()); };
+    QVERIFY2(stopped < whole / 2, qPrintable(ms(stopped) + u" ms of "_qs + ms(whole)));
+}
+
+void DocumentSearchTest::hitsArriveInBatchesInDocumentOrder()
+{
+    QByteArray document = BlackCircle + "T\r\n";
+    for (int topic = 0; topic < 50; ++topic)
+        document += BlackSquare + "Topic " + QByteArray::number(topic) + "\r\n" + QByteArray("usb\r\n").repeated(200);
+    write(document);
+    std::vector<qsizetype> batches;
+    search::HitList all;
+    const search::SearchEnd end
+        = searchDocument(directory(), u"usb", KanaMatching::Distinct, {}, [&](search::HitList&& batch) {
+              batches.push_back(batch.size());
+              all.append(std::move(batch));
+          });
+    QCOMPARE(end, search::SearchEnd::Done);
+    QVERIFY(batches.size() > 1);
+    QCOMPARE(all.size(), qsizetype(10000));
+    for (qsizetype i = 1; i < all.size(); ++i) {
+        const Hit& previous = all.hit(i - 1);
+        const Hit& next = all.hit(i);
+        QVERIFY(std::tie(previous.topic, previous.line) < std::tie(next.topic, next.line));
+    }
+    QCOMPARE(all.row(9999).heading, u"■Topic 49"_qs);
+    QCOMPARE(all.row(0).heading, u"■Topic 0"_qs);
 }
 
 QTEST_APPLESS_MAIN(DocumentSearchTest)
