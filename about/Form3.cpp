@@ -80,6 +80,7 @@ void Form3::load()
 {
     Form_Load();
     presentToScreenReaders();
+    applyZoom(); // centred at the size it shows at
     centreOnScreen();
     show();
     setFocus(); // the window's own, so that activating it does not hand the focus to the link

@@ -12,7 +12,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth xdotool openbox x11-utils x11-xserver-utils imagemagick
     locales
-    at-spi2-core dbus python3-gi gir1.2-atspi-2.0
+    at-spi2-core dbus python3-gi gir1.2-atspi-2.0 python3-dbus
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
 )
 if [[ "${1:-}" == "--runtime" ]]; then

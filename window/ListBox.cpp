@@ -4,6 +4,7 @@
 #include "window/MouseButton.h"
 #include "window/QueuedCall.h"
 #include "window/Text.h"
+#include "window/Zoom.h"
 
 #include <QAbstractListModel>
 #include <QMouseEvent>
@@ -53,8 +54,9 @@ public:
         if (m_texts.empty())
             m_texts = std::move(texts);
         else
-            m_texts.insert(m_texts.end(), std::make_move_iterator(texts.begin() + static_cast<std::ptrdiff_t>(replaced)),
-                           std::make_move_iterator(texts.end()));
+            m_texts.insert(m_texts.end(),
+                std::make_move_iterator(texts.begin() + static_cast<std::ptrdiff_t>(replaced)),
+                std::make_move_iterator(texts.end()));
         if (const int changed = std::min(static_cast<int>(replaced), m_announced); changed > 0)
             emit dataChanged(index(0), index(changed - 1));
         if (m_announced < count())
@@ -199,7 +201,14 @@ int ListBox::rowHeight() const
 
 void ListBox::fitWholeRows(int maximumHeight)
 {
+    m_designMaximumHeight = maximumHeight;
+    fitRowsAtZoom();
+}
+
+void ListBox::fitRowsAtZoom()
+{
     const int frame = 2 * frameWidth();
+    const int maximumHeight = zoomedSize(QSize(0, m_designMaximumHeight), Zoom::factor()).height();
     const int rows = qMax(1, (maximumHeight - frame) / rowHeight());
     m_entries->setRowSize(QSize(width() - frame, rowHeight()));
     resize(width(), rows * rowHeight() + frame);
@@ -210,11 +219,13 @@ bool ListBox::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
-    case QEvent::Show:
-        m_entries->announceNewRows();
+    case QEvent::Show: m_entries->announceNewRows(); break;
+    case QEvent::FontChange:
+        // A zoom step: the rows take the new font's height and fill the list anew.
+        if (m_designMaximumHeight > 0)
+            fitRowsAtZoom();
         break;
-    default:
-        break;
+    default: break;
     }
     return KeyedControl<QListView>::event(event);
 }

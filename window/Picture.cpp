@@ -1,7 +1,10 @@
 #include "window/Picture.h"
 
+#include "window/Contrast.h"
 #include "window/MouseButton.h"
+#include "window/Zoom.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -38,8 +41,7 @@ public:
     }
 };
 
-template <typename Number>
-Number littleEndianAt(QByteArrayView bytes, qsizetype at)
+template <typename Number> Number littleEndianAt(QByteArrayView bytes, qsizetype at)
 {
     return qFromLittleEndian<Number>(bytes.data() + at);
 }
@@ -61,8 +63,7 @@ QImage pixelsInPlace(const QString& path)
     const auto width = littleEndianAt<qint32>(bytes, 18);
     const auto height = -littleEndianAt<qint32>(bytes, 22); // negative: the rows run from the top
     const bool plainBgrx = littleEndianAt<quint16>(bytes, 28) == 32 && littleEndianAt<quint32>(bytes, 30) == 0;
-    if (!plainBgrx || width <= 0 || height <= 0 || start < HeadersSize
-        || (bytes.size() - start) / 4 / width < height)
+    if (!plainBgrx || width <= 0 || height <= 0 || start < HeadersSize || (bytes.size() - start) / 4 / width < height)
         return {};
     const auto* pixels = reinterpret_cast<const uchar*>(bytes.data() + start);
     if (reinterpret_cast<quintptr>(pixels) % 4 != 0)
@@ -122,19 +123,63 @@ Picture::Picture(QWidget* parent, const QString& path)
     , m_path(path)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (Contrast::high())
+            update();
+    });
 }
 
 void Picture::paintEvent(QPaintEvent*)
 {
-    const qreal scale = devicePixelRatioF();
+    if (Contrast::high()) {
+        QPainter painter(this);
+        paintPlain(painter);
+        return;
+    }
+    // Drawn at the scale that is shown: a zoomed window's picture is as sharp as on a screen of
+    // that scale.
+    const qreal scale = devicePixelRatioF() * Zoom::factor();
     if (m_shown.isNull() || m_shownScale != scale) {
         m_shown = imageForScale(m_path, scale);
         m_shownScale = scale;
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // The picture has the control's size times the scale: it lands pixel for pixel.
+    // The picture has the control's size times the screen's scale: it lands pixel for pixel.
     painter.drawImage(QRectF(rect()), m_shown);
+}
+
+void Picture::paintPlain(QPainter& painter)
+{
+    const QColor ink = palette().color(QPalette::WindowText);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.setPen(QPen(ink, 1));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QRect frame = focusFrame();
+    if (frame.isNull())
+        return;
+    painter.setPen(QPen(ink, 2));
+    painter.drawRect(frame);
+}
+
+// Around the window's control that holds the focus, two pixels out: the control draws over the
+// picture and the frame stays visible around it. A control hidden under another (the reading keys
+// under the text they move) is shown by the frame of the one above.
+QRect Picture::focusFrame() const
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != window() || focused == window())
+        return {};
+    QWidget* control = focused;
+    while (control->parentWidget() != window())
+        control = control->parentWidget();
+    const QList<QWidget*> siblings = window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (qsizetype at = siblings.indexOf(control) + 1; at < siblings.size(); ++at) {
+        QWidget* above = siblings[at];
+        if (above->isVisible() && above->geometry().contains(control->geometry()))
+            control = above;
+    }
+    return control->geometry().translated(-pos()).adjusted(-2, -2, 2, 2);
 }
 
 void Picture::mousePressEvent(QMouseEvent* event)

@@ -3,6 +3,7 @@
 #include "window/Fonts.h"
 #include "window/MouseButton.h"
 #include "window/Text.h"
+#include "window/Zoom.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -122,9 +123,9 @@ bool TextBox::setFontPoints(float points)
 
 void TextBox::setBold(bool bold)
 {
-    QFont shown = font();
+    QFont shown = designFontOf(*this);
     shown.setBold(bold);
-    setFont(shown);
+    setDesignFont(*this, shown);
 }
 
 bool TextBox::isBold() const
@@ -134,7 +135,7 @@ bool TextBox::isBold() const
 
 void TextBox::applyFont()
 {
-    setFont(designFont(m_points, isBold()));
+    setDesignFont(*this, designFont(m_points, isBold()));
 }
 
 bool TextBox::scrollLines(int lines)
