@@ -136,7 +136,7 @@ if [[ -n "$zoom" ]]; then
     done
     # High contrast as a desktop asks for it: a settings portal of our own on a private session bus.
     rm -f "$work/config/Pallaview/pallaview.ini"
-    dbus-run-session -- python3 tests/gui/settings_portal.py --contrast 1 -- "$work/sample/pallaview" \
+    dbus-run-session -- /usr/bin/python3 tests/gui/settings_portal.py --contrast 1 -- "$work/sample/pallaview" \
         >/dev/null 2>&1 &
     session_pid=$!
     for ((i = 0; i < 100; i++)); do

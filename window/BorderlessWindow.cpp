@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QWindow>
 
@@ -235,6 +236,15 @@ void BorderlessWindow::focusFirstControl()
         }
         control = control->nextInFocusChain();
     }
+}
+
+void BorderlessWindow::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!Contrast::high())
+        return;
+    QPainter painter(this);
+    drawPlainBorder(painter, *this);
 }
 
 void BorderlessWindow::closeEvent(QCloseEvent* event)

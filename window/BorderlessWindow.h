@@ -69,6 +69,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // In high contrast, the window's own surface (where no picture lies) has the plain border too.
+    void paintEvent(QPaintEvent* event) override;
     // The window's unload: runs on every close, before the window goes.
     virtual void unload() { }
 

@@ -5,6 +5,7 @@
 #include "window/SystemContrast.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QWidget>
 
 namespace window {
@@ -61,6 +62,19 @@ void drawInContrast(QWidget& window)
     for (QWidget* control : window.findChildren<QWidget*>())
         drawControl(*control, shown);
     window.update();
+}
+
+void drawPlainBorder(QPainter& painter, const QWidget& surface)
+{
+    const QWidget& window = *surface.window();
+    const QRect edge(surface.mapFrom(&window, QPoint(0, 0)), window.size());
+    const QColor ink = surface.palette().color(QPalette::WindowText);
+    // Four one-pixel strips, each clipped to the surface like any fill (an outline of a rectangle
+    // that reaches beyond the surface is not drawn where its edges are).
+    painter.fillRect(QRect(edge.left(), edge.top(), edge.width(), 1), ink);
+    painter.fillRect(QRect(edge.left(), edge.bottom(), edge.width(), 1), ink);
+    painter.fillRect(QRect(edge.left(), edge.top(), 1, edge.height()), ink);
+    painter.fillRect(QRect(edge.right(), edge.top(), 1, edge.height()), ink);
 }
 
 } // namespace window

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QPainter;
 class QWidget;
 
 namespace window {
@@ -34,5 +35,8 @@ private:
 // Draws a window and its controls the way the contrast asks: in high contrast with the system's
 // palette made to hold at least 7:1, otherwise with the colours the window gave them.
 void drawInContrast(QWidget& window);
+// The plain border of high contrast: the edge of the window that surface lies in, drawn on that
+// surface (the window itself or a picture in it) in the text colour.
+void drawPlainBorder(QPainter& painter, const QWidget& surface);
 
 } // namespace window

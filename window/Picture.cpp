@@ -153,8 +153,7 @@ void Picture::paintPlain(QPainter& painter)
 {
     const QColor ink = palette().color(QPalette::WindowText);
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    painter.setPen(QPen(ink, 1));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    drawPlainBorder(painter, *this);
     const QRect frame = focusFrame();
     if (frame.isNull())
         return;

@@ -42,8 +42,26 @@ BorderlessWindow* windowOf(QObject* watched)
     return widget ? qobject_cast<BorderlessWindow*>(widget->window()) : nullptr;
 }
 
+Qt::KeyboardModifiers modifierOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Control: return Qt::ControlModifier;
+    case Qt::Key_Shift: return Qt::ShiftModifier;
+    case Qt::Key_Alt: return Qt::AltModifier;
+    case Qt::Key_Meta: return Qt::MetaModifier;
+    default: return Qt::NoModifier;
+    }
+}
+
+bool isModifierKey(int key)
+{
+    return modifierOf(key) != Qt::NoModifier;
+}
+
 // Before every control: no control of the program has a binding for these chords, and the focus
-// may be anywhere, a text field included.
+// may be anywhere, a text field included. The releases of the chord's Ctrl and Shift go nowhere
+// either: a window that waits for a lone modifier's release (the About window closes on any key)
+// did not get a lone one.
 class ReaderZoomKeys : public QObject {
 public:
     using QObject::QObject;
@@ -55,17 +73,28 @@ protected:
         case QEvent::KeyPress: {
             const auto& key = static_cast<const QKeyEvent&>(*event);
             const ZoomCommand command = zoomCommandForKey(key.key(), key.modifiers());
+            if (!isModifierKey(key.key()))
+                m_chordTaken = false;
             if (command == ZoomCommand::None || !windowOf(watched))
                 break;
+            m_chordTaken = true;
             Zoom::instance().step(command);
+            return true;
+        }
+        case QEvent::KeyRelease: {
+            const auto& key = static_cast<const QKeyEvent&>(*event);
+            if (!m_chordTaken || !isModifierKey(key.key()))
+                break;
+            // Until the last modifier is up; some systems count the released key among the held.
+            m_chordTaken = (key.modifiers() & ~modifierOf(key.key()) & ~Qt::KeypadModifier) != Qt::NoModifier;
             return true;
         }
         case QEvent::Wheel: {
             const auto& wheel = static_cast<const QWheelEvent&>(*event);
             if (!wheel.modifiers().testFlag(Qt::ControlModifier) || !windowOf(watched))
                 break;
-            for (int steps = m_wheel.add(wheel.angleDelta().y()); steps != 0; steps -= steps > 0 ? 1 : -1)
-                Zoom::instance().step(steps > 0 ? ZoomCommand::In : ZoomCommand::Out);
+            m_chordTaken = true;
+            Zoom::instance().turnWheel(wheel.angleDelta().y());
             return true;
         }
         default: break;
@@ -74,7 +103,7 @@ protected:
     }
 
 private:
-    WheelSteps m_wheel;
+    bool m_chordTaken = false;
 };
 
 } // namespace
@@ -94,6 +123,19 @@ void Zoom::startFromSettings()
 {
     m_percent = ReaderSettings::zoomPercent();
     m_firstWindowFitted = false;
+    m_wheel.forget();
+}
+
+// Half a notch left from a turn some time ago is not what the reader means now.
+static constexpr qint64 WheelPauseMilliseconds = 1000;
+
+void Zoom::turnWheel(int angleDelta)
+{
+    if (!m_sinceLastTurn.isValid() || m_sinceLastTurn.elapsed() > WheelPauseMilliseconds)
+        m_wheel.forget();
+    m_sinceLastTurn.start();
+    for (int steps = m_wheel.add(angleDelta); steps != 0; steps -= steps > 0 ? 1 : -1)
+        step(steps > 0 ? ZoomCommand::In : ZoomCommand::Out);
 }
 
 void Zoom::fitFirstWindow(const QSize& designSize, const QRect& screenArea)

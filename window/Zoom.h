@@ -2,6 +2,7 @@
 
 #include "window/ZoomSteps.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QRect>
 #include <QSize>
@@ -24,6 +25,9 @@ public:
     // Takes a step for the reader; not taken (false) when a shown window would not fit its
     // screen's work area at the new size. Kept in the reader's settings when taken.
     bool step(ZoomCommand command);
+    // Takes the steps a turn of the wheel completes, with the turns just before it; a turn after a
+    // pause starts afresh.
+    void turnWheel(int angleDelta);
     // Reads the reader's kept zoom afresh (at start; tests with a settings folder of their own).
     void startFromSettings();
     // The zoom a window of the design size shows at first: the kept one, or the largest smaller
@@ -42,6 +46,8 @@ private:
     bool fitsEveryShownWindow(qreal factor) const;
 
     int m_percent = UnzoomedPercent;
+    WheelSteps m_wheel;
+    QElapsedTimer m_sinceLastTurn;
     bool m_firstWindowFitted = false;
 };
 

@@ -25,11 +25,12 @@ ZoomCommand zoomCommandForKey(int key, Qt::KeyboardModifiers modifiers);
 
 // Sums a wheel's turns into whole steps: 120 units of angle are one notch, one step; a
 // high-resolution wheel's smaller turns add up until they make one. A turn the other way drops
-// what was gathered in the first direction.
+// what was gathered in the first direction, and so does a pause (forget()).
 class WheelSteps {
 public:
     // The whole steps the turn completes: positive away from the reader (zoom in), negative towards.
     int add(int angleDelta);
+    void forget() { m_gathered = 0; }
 
 private:
     int m_gathered = 0;

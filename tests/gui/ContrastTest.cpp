@@ -113,7 +113,8 @@ void ContrastTest::theDesktopsContrastIsFollowedWhileRunning()
     QCOMPARE(highContrast.size, paper.size);
     QVERIFY(highContrast.places == paper.places);
     viewer.type(Qt::Key_Right);
-    QVERIFY(viewer.title() == u"Second");
+    QCOMPARE(form.List1->selectedIndex(), 1);
+    QVERIFY(!viewer.showsContents());
 
     QVERIFY(setDesktopContrast(0));
     QTRY_VERIFY(!window::Contrast::high());

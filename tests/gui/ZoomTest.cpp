@@ -26,6 +26,7 @@ namespace {
 const QSize ViewerDesign(432, 337);
 const QSize AboutDesign(242, 270);
 const QSize FindDesign(300, 260);
+constexpr int ListRoom = 167; // the height the viewer's list fills with whole rows
 
 // One input by name: the zoom chords as a reader types them on a US layout (Ctrl++ is Ctrl,
 // Shift and =), keypad keys, and the wheel with Ctrl by its angle in 1/8 degrees.
@@ -157,7 +158,9 @@ void ZoomTest::keysAndWheelSizeEveryWindow_data()
             << focus << "Ctrl+Wheel+40 Ctrl+Wheel+40 Ctrl+Wheel+40" << 110;
         QTest::newRow("fine wheel: turning back drops the gathered part" + at)
             << focus << "Ctrl+Wheel+40 Ctrl+Wheel+40 Ctrl+Wheel-40 Ctrl+Wheel-40 Ctrl+Wheel-40" << 90;
-        QTest::newRow("three notches at once are three steps" + at) << focus << "Ctrl+Wheel+360" << 125;
+        QTest::newRow("three notches at once are three steps" + at) << focus << "Ctrl+Wheel+360" << 150;
+        if (focus == "about")
+            continue; // there any other key closes the window, as it should
         QTest::newRow("= without Ctrl is no zoom" + at) << focus << "=" << 100;
         QTest::newRow("Alt with Ctrl is no zoom" + at) << focus << "Alt+Ctrl+=" << 100;
     }
@@ -228,11 +231,12 @@ void ZoomTest::everyControlGrowsInProportionAndComesBackExactly()
             const QByteArray which
                 = control.control->metaObject()->className() + QByteArray(" at ") + QByteArray::number(percent);
             if (control.control == form.List1) {
-                // The list keeps whole rows of the larger font within its larger height.
+                // The list fills the design's 167 pixels times the zoom with whole rows of its font.
+                const int room = qRound(ListRoom * factor);
+                const int row = form.List1->fontMetrics().height() + 1;
                 QCOMPARE(form.List1->geometry().topLeft(), zoomed.topLeft());
                 QCOMPARE(form.List1->width(), zoomed.width());
-                QVERIFY2(form.List1->height() <= zoomed.height() + 1, which);
-                QVERIFY2(form.List1->height() > zoomed.height() - form.List1->fontMetrics().height() - 2, which);
+                QVERIFY2(form.List1->height() <= room && form.List1->height() > room - row, which);
             } else {
                 QVERIFY2(control.control->geometry() == zoomed, which);
             }
@@ -248,13 +252,14 @@ void ZoomTest::everyControlGrowsInProportionAndComesBackExactly()
     }
 }
 
-// The offscreen screen is 800 x 600: the viewer (432 x 337) fits at 175 % and not at 200 %.
+// The offscreen screen is 800 pixels wide: the viewer (432 x 337) fits at 175 % and not at 200 %.
 void ZoomTest::aStepThatDoesNotFitTheScreenIsNotTaken()
 {
     ViewerFixture viewer(threeTopics());
     Form1& form = viewer.form();
     const QRect area = form.screen()->availableGeometry();
-    QCOMPARE(area.size(), QSize(800, 600));
+    QCOMPARE(area.width(), 800);
+    QVERIFY(area.height() >= 600);
     const QPoint corner = form.pos();
     for (int press = 0; press < 12; ++press)
         viewer.type(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
@@ -262,7 +267,7 @@ void ZoomTest::aStepThatDoesNotFitTheScreenIsNotTaken()
     QCOMPARE(form.size(), QSize(756, 590));
     // The corner gave way only as far as the larger window needed to stay on the screen.
     QVERIFY(wholyOnScreen(form));
-    QCOMPARE(form.pos(), QPoint(std::min(corner.x(), 800 - 756), std::min(corner.y(), 600 - 590)));
+    QCOMPARE(form.pos(), QPoint(std::min(corner.x(), 800 - 756), std::min(corner.y(), area.bottom() + 1 - 590)));
     QCOMPARE(window::ReaderSettings::zoomPercent(), 175);
 }
 
@@ -291,7 +296,7 @@ void ZoomTest::theZoomIsKeptAcrossStartsAndNotInTheDocument()
     QCOMPARE(again.form().aboutWindow()->size(), window::zoomedSize(AboutDesign, 1.25));
 
     // A move at this zoom is saved in the same twips as at 100 %.
-    again.type(Qt::Key_Escape); // the About window
+    again.form().aboutWindow()->close();
     again.form().move(200, 100);
     again.form().close();
     QCOMPARE(again.folder().read(), threeTopicsSavedAt(" 3000", " 1500"));
@@ -312,30 +317,30 @@ void ZoomTest::aKeptZoomTooLargeForTheScreenStartsAtTheLargestThatFits()
 void ZoomTest::theWholeWindowIsPulledOntoTheScreenAtStart_data()
 {
     QTest::addColumn<int>("percent");
-    QTest::addColumn<QByteArray>("left");
-    QTest::addColumn<QByteArray>("top");
-    QTest::addColumn<QPoint>("expected");
-    // 800 x 600 pixels are 12000 x 9000 twips.
-    QTest::newRow("100 %, corner on the screen, window off its right")
-        << 100 << QByteArray(" 9000") << QByteArray(" 1200") << QPoint(800 - 432, 80);
-    QTest::newRow("150 %, corner on the screen, window off its bottom")
-        << 150 << QByteArray(" 1500") << QByteArray(" 6000") << QPoint(100, 600 - 506);
-    QTest::newRow("150 %, off both") << 150 << QByteArray(" 11000") << QByteArray(" 8000")
-                                     << QPoint(800 - 648, 600 - 506);
-    QTest::newRow("150 %, wholly on the screen stays")
-        << 150 << QByteArray(" 1500") << QByteArray(" 1200") << QPoint(100, 80);
+    QTest::addColumn<QPoint>("asked"); // in pixels; 15 twips each
+    QTest::addColumn<QPoint>("expected"); // -1: against the screen's right or bottom edge
+    QTest::newRow("100 %, corner on the screen, window off its right") << 100 << QPoint(600, 80) << QPoint(-1, 80);
+    QTest::newRow("150 %, corner on the screen, window off its bottom") << 150 << QPoint(100, 700) << QPoint(100, -1);
+    QTest::newRow("150 %, off both") << 150 << QPoint(700, 700) << QPoint(-1, -1);
+    QTest::newRow("150 %, wholly on the screen stays") << 150 << QPoint(100, 80) << QPoint(100, 80);
+    QTest::newRow("150 %, corner above and left of the screen") << 150 << QPoint(-50, -20) << QPoint(0, 0);
 }
 
 void ZoomTest::theWholeWindowIsPulledOntoTheScreenAtStart()
 {
     QFETCH(int, percent);
-    QFETCH(QByteArray, left);
-    QFETCH(QByteArray, top);
+    QFETCH(QPoint, asked);
     QFETCH(QPoint, expected);
     window::ReaderSettings::setZoomPercent(percent);
     window::Zoom::instance().startFromSettings();
-    ViewerFixture viewer(threeTopicsSavedAt(left, top));
-    QCOMPARE(viewer.form().pos(), expected);
+    const auto twips = [](int pixels) { return (pixels < 0 ? "" : " ") + QByteArray::number(pixels * 15); };
+    ViewerFixture viewer(threeTopicsSavedAt(twips(asked.x()), twips(asked.y())));
+    const QRect area = viewer.form().screen()->availableGeometry();
+    const QSize size = window::zoomedSize(ViewerDesign, percent / 100.0);
+    QCOMPARE(viewer.form().size(), size);
+    QCOMPARE(viewer.form().pos(),
+        QPoint(expected.x() < 0 ? area.right() + 1 - size.width() : expected.x(),
+            expected.y() < 0 ? area.bottom() + 1 - size.height() : expected.y()));
     QVERIFY(wholyOnScreen(viewer.form()));
 }
 

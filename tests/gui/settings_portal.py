@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A desktop settings portal of the test's own, on a private session bus.
 
 Serves org.freedesktop.portal.Settings (Read, ReadOne, ReadAll and the SettingChanged signal) for
