@@ -54,9 +54,8 @@ public:
         if (m_texts.empty())
             m_texts = std::move(texts);
         else
-            m_texts.insert(m_texts.end(),
-                std::make_move_iterator(texts.begin() + static_cast<std::ptrdiff_t>(replaced)),
-                std::make_move_iterator(texts.end()));
+            m_texts.insert(m_texts.end(), std::make_move_iterator(texts.begin() + static_cast<std::ptrdiff_t>(replaced)),
+                           std::make_move_iterator(texts.end()));
         if (const int changed = std::min(static_cast<int>(replaced), m_announced); changed > 0)
             emit dataChanged(index(0), index(changed - 1));
         if (m_announced < count())
@@ -219,13 +218,16 @@ bool ListBox::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
-    case QEvent::Show: m_entries->announceNewRows(); break;
+    case QEvent::Show:
+        m_entries->announceNewRows();
+        break;
     case QEvent::FontChange:
         // A zoom step: the rows take the new font's height and fill the list anew.
         if (m_designMaximumHeight > 0)
             fitRowsAtZoom();
         break;
-    default: break;
+    default:
+        break;
     }
     return KeyedControl<QListView>::event(event);
 }

@@ -41,7 +41,8 @@ public:
     }
 };
 
-template <typename Number> Number littleEndianAt(QByteArrayView bytes, qsizetype at)
+template <typename Number>
+Number littleEndianAt(QByteArrayView bytes, qsizetype at)
 {
     return qFromLittleEndian<Number>(bytes.data() + at);
 }
@@ -63,7 +64,8 @@ QImage pixelsInPlace(const QString& path)
     const auto width = littleEndianAt<qint32>(bytes, 18);
     const auto height = -littleEndianAt<qint32>(bytes, 22); // negative: the rows run from the top
     const bool plainBgrx = littleEndianAt<quint16>(bytes, 28) == 32 && littleEndianAt<quint32>(bytes, 30) == 0;
-    if (!plainBgrx || width <= 0 || height <= 0 || start < HeadersSize || (bytes.size() - start) / 4 / width < height)
+    if (!plainBgrx || width <= 0 || height <= 0 || start < HeadersSize
+        || (bytes.size() - start) / 4 / width < height)
         return {};
     const auto* pixels = reinterpret_cast<const uchar*>(bytes.data() + start);
     if (reinterpret_cast<quintptr>(pixels) % 4 != 0)

@@ -7,6 +7,7 @@
 //
 //   layout_zoom_step [--help-txt PATH] [--runs N]
 #include "viewer/Form1.h"
+#include "window/ListBox.h"
 #include "window/Picture.h"
 #include "window/Zoom.h"
 
