@@ -150,7 +150,8 @@ if [[ -n "$zoom" ]]; then
     xdotool key --delay 80 F1
     about=$(window_of_size "242 270")
     save_picture "$about" high-contrast-about
-    stop
+    kill -TERM "$app_pid"
+    app_pid=""
     wait "$session_pid" || true
     exit 0
 fi

@@ -252,6 +252,7 @@ void BorderlessWindow::closeEvent(QCloseEvent* event)
     if (m_manualMove)
         endManualMove();
     const bool hadKeyboard = isActiveWindow();
+    Zoom::instance().keepNow();
     unload();
     event->accept();
     Program::endWhenNoWindowOpen();

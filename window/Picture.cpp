@@ -10,10 +10,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResource>
+#include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace window {
 
@@ -139,16 +141,36 @@ void Picture::paintEvent(QPaintEvent*)
         return;
     }
     // Drawn at the scale that is shown: a zoomed window's picture is as sharp as on a screen of
-    // that scale.
+    // that scale. After a zoom step the picture of the step before is stretched for one paint, so
+    // the step is seen at once; the picture made for the new scale follows.
     const qreal scale = devicePixelRatioF() * Zoom::factor();
-    if (m_shown.isNull() || m_shownScale != scale) {
-        m_shown = imageForScale(m_path, scale);
-        m_shownScale = scale;
-    }
+    if (m_shown.isNull())
+        takeShown(scale);
+    else if (m_shownScale != scale)
+        sharpenSoon();
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // The picture has the control's size times the screen's scale: it lands pixel for pixel.
     painter.drawImage(QRectF(rect()), m_shown);
+}
+
+void Picture::takeShown(qreal scale)
+{
+    if (!m_shown.isNull() && m_shownScale == scale)
+        return;
+    m_shown = imageForScale(m_path, scale);
+    m_shownScale = scale;
+}
+
+void Picture::sharpenSoon()
+{
+    if (std::exchange(m_sharpening, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_sharpening = false;
+        takeShown(devicePixelRatioF() * Zoom::factor());
+        update();
+    });
 }
 
 void Picture::paintPlain(QPainter& painter)

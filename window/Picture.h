@@ -39,11 +39,14 @@ protected:
 
 private:
     void paintPlain(QPainter& painter);
+    void takeShown(qreal scale);
+    void sharpenSoon();
     QRect focusFrame() const;
 
     QString m_path;
     QImage m_shown;
     qreal m_shownScale = 0;
+    bool m_sharpening = false;
 };
 
 } // namespace window

@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace window {
 
@@ -114,13 +116,31 @@ Zoom& Zoom::instance()
     return *zoom;
 }
 
+// Steps in a row (a held key, a turned wheel) are kept once, after the last of them.
+static constexpr int KeepAfterMilliseconds = 500;
+
 Zoom::Zoom()
+    : m_keeping(new QTimer(this))
 {
+    m_keeping->setSingleShot(true);
+    m_keeping->setInterval(KeepAfterMilliseconds);
+    connect(m_keeping, &QTimer::timeout, this, &Zoom::keepNow);
+    if (qApp)
+        connect(qApp, &QCoreApplication::aboutToQuit, this, &Zoom::keepNow);
     startFromSettings();
+}
+
+void Zoom::keepNow()
+{
+    m_keeping->stop();
+    if (std::exchange(m_unkept, false))
+        ReaderSettings::setZoomPercent(m_percent);
 }
 
 void Zoom::startFromSettings()
 {
+    m_keeping->stop();
+    m_unkept = false;
     m_percent = ReaderSettings::zoomPercent();
     m_firstWindowFitted = false;
     m_wheel.forget();
@@ -170,7 +190,8 @@ bool Zoom::step(ZoomCommand command)
     if (next == m_percent || !fitsEveryShownWindow(next / 100.0))
         return false;
     m_percent = next;
-    ReaderSettings::setZoomPercent(next);
+    m_unkept = true;
+    m_keeping->start();
     emit changed();
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QSize>
 
 class QFont;
+class QTimer;
 class QWidget;
 
 namespace window {
@@ -23,12 +24,17 @@ public:
     int percent() const { return m_percent; }
 
     // Takes a step for the reader; not taken (false) when a shown window would not fit its
-    // screen's work area at the new size. Kept in the reader's settings when taken.
+    // screen's work area at the new size. Kept in the reader's settings when taken: once the
+    // steps pause, when a window closes and when the program ends, so that writing the file
+    // never holds up the redraw.
     bool step(ZoomCommand command);
+    // Writes a zoom not yet kept to the reader's settings now.
+    void keepNow();
     // Takes the steps a turn of the wheel completes, with the turns just before it; a turn after a
     // pause starts afresh.
     void turnWheel(int angleDelta);
-    // Reads the reader's kept zoom afresh (at start; tests with a settings folder of their own).
+    // Reads the reader's kept zoom afresh, dropping a step not yet kept (tests with a settings
+    // folder of their own).
     void startFromSettings();
     // The zoom a window of the design size shows at first: the kept one, or the largest smaller
     // step at which that window fits the work area of screenArea, or the smallest step.
@@ -49,6 +55,8 @@ private:
     WheelSteps m_wheel;
     QElapsedTimer m_sinceLastTurn;
     bool m_firstWindowFitted = false;
+    bool m_unkept = false;
+    QTimer* m_keeping = nullptr;
 };
 
 // The size of a design size at factor.

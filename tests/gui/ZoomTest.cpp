@@ -268,7 +268,8 @@ void ZoomTest::aStepThatDoesNotFitTheScreenIsNotTaken()
     // The corner gave way only as far as the larger window needed to stay on the screen.
     QVERIFY(wholyOnScreen(form));
     QCOMPARE(form.pos(), QPoint(std::min(corner.x(), 800 - 756), std::min(corner.y(), area.bottom() + 1 - 590)));
-    QCOMPARE(window::ReaderSettings::zoomPercent(), 175);
+    // Kept once the steps pause.
+    QTRY_COMPARE(window::ReaderSettings::zoomPercent(), 175);
 }
 
 void ZoomTest::theZoomIsKeptAcrossStartsAndNotInTheDocument()
