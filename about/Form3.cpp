@@ -27,6 +27,11 @@ const std::u16string RedistributionParagraph
     = u"　再配布は自由ですが、help.txtを含む全ファイルを一緒に配布してください。";
 const std::u16string ParagraphEnd = u"\r\n\r\n";
 
+bool isModifier(int key)
+{
+    return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta;
+}
+
 } // namespace
 
 Form3::Form3()
@@ -80,6 +85,7 @@ void Form3::load()
 {
     Form_Load();
     presentToScreenReaders();
+    applyZoom(); // centred at the size it shows at
     centreOnScreen();
     show();
     setFocus(); // the window's own, so that activating it does not hand the focus to the link
@@ -121,10 +127,20 @@ void Form3::Form_KeyDown()
     close();
 }
 
+// A modifier alone closes the window on its release: pressed, it may begin a zoom chord (Ctrl++),
+// which zooms the window instead, and whose modifiers' releases never reach the window.
 void Form3::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
-    Form_KeyDown();
+    if (!isModifier(event->key()))
+        Form_KeyDown();
+}
+
+void Form3::keyReleaseEvent(QKeyEvent* event)
+{
+    event->accept();
+    if (isModifier(event->key()) && !event->isAutoRepeat())
+        Form_KeyDown();
 }
 
 void Form3::Image1_MouseDown(int button)

@@ -1,6 +1,7 @@
 #include "viewer/ContentsAhead.h"
 #include "viewer/Form1.h"
 #include "window/Accessibility.h"
+#include "window/Contrast.h"
 #include "window/Fonts.h"
 #include "window/HeldKeys.h"
 #include "window/Program.h"
@@ -28,6 +29,8 @@ int main(int argc, char* argv[])
     window::Program::useClassicControls();
     window::reportHeldKeysAsRepeatedPresses();
     window::keepBoldAtScale(window::largestScreenScale());
+    // The system is asked about high contrast now, so the answer is there by the time the window shows.
+    window::Contrast::instance();
 
     Form1 viewer(directory, std::move(firstContents));
     viewer.load();

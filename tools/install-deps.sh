@@ -14,7 +14,7 @@ packages=(
     mmdebstrap # the bare Debian root the tarball is tried in (tools/linux-root.sh)
     locales
     acl # setfacl: a second user given access to help.txt by its ACL
-    at-spi2-core dbus python3-gi gir1.2-atspi-2.0
+    at-spi2-core dbus python3-gi gir1.2-atspi-2.0 python3-dbus
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
 )
 if [[ "${1:-}" == "--runtime" ]]; then

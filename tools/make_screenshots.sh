@@ -8,12 +8,21 @@
 #                                          docs/windows-viewer.png and docs/windows-about.png
 #   tools/make_screenshots.sh --scales [BUILD_DIR]   both windows at the screen scales 1, 1.25, 1.5,
 #                                          2 and 3: docs/scale-S-viewer.png and docs/scale-S-about.png
+#   tools/make_screenshots.sh --zoom [BUILD_DIR]   the viewer at the reader's zoom of 100, 150 and
+#                                          300 % (docs/zoom-P-viewer.png, the About window at 150 %),
+#                                          and both windows in high contrast as a desktop's settings
+#                                          portal asks for it (docs/high-contrast-*.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 windows=""
 scales=""
+zoom=""
 if [[ "${1:-}" == --scales ]]; then
     scales="1 1.25 1.5 2 3"
+    shift
+fi
+if [[ "${1:-}" == --zoom ]]; then
+    zoom="100 150 300"
     shift
 fi
 if [[ "${1:-}" == --windows ]]; then
@@ -39,13 +48,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [[ -n "$scales" ]]; then screen="1920 1440"; else screen="1280 1024"; fi
+if [[ -n "$scales$zoom" ]]; then screen="1920 1440"; else screen="1280 1024"; fi
 # shellcheck disable=SC2086 # the width and the height
 start_private_xvfb 97 $screen /dev/null || exit 1
 if [[ -n "$windows" ]]; then
     use_wine_prefix "$(windows_qt_cache_path)" "$work/wineboot.log" || exit 1
 fi
-export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
+# The reader's settings (the zoom) of a folder of the run's own.
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
 unset WAYLAND_DISPLAY
 mkdir -m 700 "$work/runtime"
 mkdir -p docs
@@ -108,7 +118,43 @@ if [[ -n "$windows" ]]; then
     exit 0
 fi
 
-mkdir -p "$work/sample" "$work/missing"
+mkdir -p "$work/sample" "$work/missing" "$work/config/Pallaview"
+if [[ -n "$zoom" ]]; then
+    cp "$build/pallaview" assets/help.txt "$work/sample/"
+    for percent in $zoom; do
+        size() { awk -v s="$percent" -v w="$1" -v h="$2" 'BEGIN {printf "%d %d", w * s / 100 + 0.5, h * s / 100 + 0.5}'; }
+        printf '[General]\nzoom=%s\n' "$percent" >"$work/config/Pallaview/pallaview.ini"
+        start "$work/sample"
+        viewer=$(window_of_size "$(size 432 337)")
+        save_picture "$viewer" "zoom-$percent-viewer"
+        if [[ "$percent" == 150 ]]; then
+            xdotool key --delay 80 F1
+            about=$(window_of_size "$(size 242 270)")
+            save_picture "$about" "zoom-$percent-about"
+        fi
+        stop
+    done
+    # High contrast as a desktop asks for it: a settings portal of our own on a private session bus.
+    rm -f "$work/config/Pallaview/pallaview.ini"
+    dbus-run-session -- /usr/bin/python3 tests/gui/settings_portal.py --contrast 1 -- "$work/sample/pallaview" \
+        >/dev/null 2>&1 &
+    session_pid=$!
+    for ((i = 0; i < 100; i++)); do
+        app_pid=$(pgrep -n -f "^$work/sample/pallaview\$" || true)
+        [[ -n "$app_pid" ]] && break
+        sleep 0.1
+    done
+    viewer=$(window_of_size "432 337")
+    xdotool key --delay 80 Return
+    save_picture "$viewer" high-contrast-viewer
+    xdotool key --delay 80 F1
+    about=$(window_of_size "242 270")
+    save_picture "$about" high-contrast-about
+    kill -TERM "$app_pid"
+    app_pid=""
+    wait "$session_pid" || true
+    exit 0
+fi
 if [[ -n "$scales" ]]; then
     cp "$build/pallaview" assets/help.txt "$work/sample/"
     for scale in $scales; do

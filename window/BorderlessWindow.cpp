@@ -1,16 +1,19 @@
 #include "window/BorderlessWindow.h"
 
 #include "window/Accessibility.h"
+#include "window/Contrast.h"
 #include "window/MouseButton.h"
 #include "window/Program.h"
 #include "window/TaskbarHint.h"
 #include "window/Twips.h"
+#include "window/Zoom.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QWindow>
 
@@ -22,17 +25,53 @@ namespace window {
 BorderlessWindow::BorderlessWindow(Taskbar taskbar, const QSize& size)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     , m_taskbar(taskbar)
+    , m_designSize(size)
 {
     setFixedSize(size);
     // Program decides when the last window has gone.
     setAttribute(Qt::WA_QuitOnClose, false);
     installAccessibleViews();
+    Zoom::followReaderKeys();
+    connect(&Zoom::instance(), &Zoom::changed, this, &BorderlessWindow::followZoom);
+    connect(&Contrast::instance(), &Contrast::changed, this, [this] { drawInContrast(*this); });
+}
+
+void BorderlessWindow::applyZoom()
+{
+    if (!m_zoomApplied) {
+        m_zoomApplied = true;
+        const QPoint corner(m_askedLeft.value_or(pos().x()), m_askedTop.value_or(pos().y()));
+        Zoom::instance().fitFirstWindow(m_designSize, workAreaAt(corner));
+    }
+    setFixedSize(zoomedSize(m_designSize, Zoom::factor()));
+    layOutControlsAtZoom(*this);
+}
+
+// The top-left corner stays where the reader put it, unless the grown window would leave the
+// screen there.
+void BorderlessWindow::followZoom()
+{
+    if (!m_zoomApplied)
+        return; // laid out when first shown
+    applyZoom();
+    if (isVisible())
+        keepWhollyOnScreen();
+}
+
+void BorderlessWindow::keepWhollyOnScreen()
+{
+    const QPoint corner = cornerOnScreen(pos(), frameGeometry().size(), workAreaAt(pos()));
+    if (corner != pos())
+        move(corner);
 }
 
 void BorderlessWindow::setVisible(bool visible)
 {
     if (visible && !m_shownBefore) {
         m_shownBefore = true;
+        if (!m_zoomApplied)
+            applyZoom();
+        drawInContrast(*this);
         placeBeforeFirstShow();
     }
     if (visible && !isVisible() && m_taskbar == Taskbar::Hidden)
@@ -45,10 +84,12 @@ void BorderlessWindow::setVisible(bool visible)
 // A window that was never moved is shown where the system places it (a window manager places it;
 // bare X leaves it where it was made). With one axis asked for, the other is the system's: the
 // asked one follows once the window stands where it was placed, that is when it is first exposed.
+// A place asked for puts the whole window on the screen, not only its corner.
 void BorderlessWindow::placeBeforeFirstShow()
 {
     if (m_askedLeft && m_askedTop) {
         move(*m_askedLeft, *m_askedTop);
+        keepWhollyOnScreen();
         m_askedLeft.reset();
         m_askedTop.reset();
     } else if (m_askedLeft || m_askedTop) {
@@ -63,6 +104,7 @@ void BorderlessWindow::placeAskedAxis()
     m_awaitingPlacement = false;
     windowHandle()->removeEventFilter(this);
     move(m_askedLeft.value_or(pos().x()), m_askedTop.value_or(pos().y()));
+    keepWhollyOnScreen();
     m_askedLeft.reset();
     m_askedTop.reset();
 }
@@ -196,11 +238,21 @@ void BorderlessWindow::focusFirstControl()
     }
 }
 
+void BorderlessWindow::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!Contrast::high())
+        return;
+    QPainter painter(this);
+    drawPlainBorder(painter, *this);
+}
+
 void BorderlessWindow::closeEvent(QCloseEvent* event)
 {
     if (m_manualMove)
         endManualMove();
     const bool hadKeyboard = isActiveWindow();
+    Zoom::instance().keepNow();
     unload();
     event->accept();
     Program::endWhenNoWindowOpen();

@@ -20,6 +20,12 @@ public:
     BorderlessWindow(Taskbar taskbar, const QSize& size);
 
     bool isInTaskbar() const { return m_taskbar == Taskbar::Shown; }
+    // The window's size at 100 %; it shows at the reader's zoom times that.
+    QSize designSize() const { return m_designSize; }
+    // Lays the window and its controls out at the reader's zoom. Done before the window is first
+    // shown and on every zoom step; a window that places itself by its size before it is shown
+    // calls it first.
+    void applyZoom();
     void setVisible(bool visible) override;
 
     double leftTwips() const;
@@ -63,16 +69,22 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // In high contrast, the window's own surface (where no picture lies) has the plain border too.
+    void paintEvent(QPaintEvent* event) override;
     // The window's unload: runs on every close, before the window goes.
     virtual void unload() { }
 
 private:
     void endManualMove();
     void placeBeforeFirstShow();
+    void followZoom();
+    void keepWhollyOnScreen();
     void placeAskedAxis();
     void runAfterFirstPicture();
 
     Taskbar m_taskbar;
+    QSize m_designSize;
+    bool m_zoomApplied = false;
     bool m_shownBefore = false;
     // Asked for before the first show, in pixels; an axis not asked for stays with the system.
     std::optional<int> m_askedLeft;

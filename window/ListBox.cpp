@@ -4,6 +4,7 @@
 #include "window/MouseButton.h"
 #include "window/QueuedCall.h"
 #include "window/Text.h"
+#include "window/Zoom.h"
 
 #include <QAbstractListModel>
 #include <QMouseEvent>
@@ -199,7 +200,14 @@ int ListBox::rowHeight() const
 
 void ListBox::fitWholeRows(int maximumHeight)
 {
+    m_designMaximumHeight = maximumHeight;
+    fitRowsAtZoom();
+}
+
+void ListBox::fitRowsAtZoom()
+{
     const int frame = 2 * frameWidth();
+    const int maximumHeight = zoomedSize(QSize(0, m_designMaximumHeight), Zoom::factor()).height();
     const int rows = qMax(1, (maximumHeight - frame) / rowHeight());
     m_entries->setRowSize(QSize(width() - frame, rowHeight()));
     resize(width(), rows * rowHeight() + frame);
@@ -212,6 +220,11 @@ bool ListBox::event(QEvent* event)
     case QEvent::KeyPress:
     case QEvent::Show:
         m_entries->announceNewRows();
+        break;
+    case QEvent::FontChange:
+        // A zoom step: the rows take the new font's height and fill the list anew.
+        if (m_designMaximumHeight > 0)
+            fitRowsAtZoom();
         break;
     default:
         break;

@@ -34,7 +34,8 @@ public:
     QString shownEntryText(int index);
     // Where entry k is drawn, in the viewport's coordinates.
     QRect entryRect(int index);
-    // Cuts the height to whole rows, keeping the top edge; call after the font is set.
+    // Cuts the height to whole rows, keeping the top edge; call after the font is set. The
+    // maximum is in the design's pixels: at a zoom the rows are fitted again into it times the zoom.
     void fitWholeRows(int maximumHeight);
 
 signals:
@@ -47,8 +48,10 @@ protected:
 
 private:
     int rowHeight() const;
+    void fitRowsAtZoom();
 
     ListEntries* m_entries;
+    int m_designMaximumHeight = 0;
 };
 
 } // namespace window

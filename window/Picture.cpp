@@ -1,16 +1,21 @@
 #include "window/Picture.h"
 
+#include "window/Contrast.h"
 #include "window/MouseButton.h"
+#include "window/Zoom.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResource>
+#include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace window {
 
@@ -122,19 +127,82 @@ Picture::Picture(QWidget* parent, const QString& path)
     , m_path(path)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (Contrast::high())
+            update();
+    });
 }
 
 void Picture::paintEvent(QPaintEvent*)
 {
-    const qreal scale = devicePixelRatioF();
-    if (m_shown.isNull() || m_shownScale != scale) {
-        m_shown = imageForScale(m_path, scale);
-        m_shownScale = scale;
+    if (Contrast::high()) {
+        QPainter painter(this);
+        paintPlain(painter);
+        return;
     }
+    // Drawn at the scale that is shown: a zoomed window's picture is as sharp as on a screen of
+    // that scale. After a zoom step the picture of the step before is stretched for one paint, so
+    // the step is seen at once; the picture made for the new scale follows.
+    const qreal scale = devicePixelRatioF() * Zoom::factor();
+    if (m_shown.isNull())
+        takeShown(scale);
+    else if (m_shownScale != scale)
+        sharpenSoon();
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // The picture has the control's size times the scale: it lands pixel for pixel.
+    // The picture has the control's size times the screen's scale: it lands pixel for pixel.
     painter.drawImage(QRectF(rect()), m_shown);
+}
+
+void Picture::takeShown(qreal scale)
+{
+    if (!m_shown.isNull() && m_shownScale == scale)
+        return;
+    m_shown = imageForScale(m_path, scale);
+    m_shownScale = scale;
+}
+
+void Picture::sharpenSoon()
+{
+    if (std::exchange(m_sharpening, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_sharpening = false;
+        takeShown(devicePixelRatioF() * Zoom::factor());
+        update();
+    });
+}
+
+void Picture::paintPlain(QPainter& painter)
+{
+    const QColor ink = palette().color(QPalette::WindowText);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    drawPlainBorder(painter, *this);
+    const QRect frame = focusFrame();
+    if (frame.isNull())
+        return;
+    painter.setPen(QPen(ink, 2));
+    painter.drawRect(frame);
+}
+
+// Around the window's control that holds the focus, two pixels out: the control draws over the
+// picture and the frame stays visible around it. A control hidden under another (the reading keys
+// under the text they move) is shown by the frame of the one above.
+QRect Picture::focusFrame() const
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != window() || focused == window())
+        return {};
+    QWidget* control = focused;
+    while (control->parentWidget() != window())
+        control = control->parentWidget();
+    const QList<QWidget*> siblings = window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (qsizetype at = siblings.indexOf(control) + 1; at < siblings.size(); ++at) {
+        QWidget* above = siblings[at];
+        if (above->isVisible() && above->geometry().contains(control->geometry()))
+            control = above;
+    }
+    return control->geometry().translated(-pos()).adjusted(-2, -2, 2, 2);
 }
 
 void Picture::mousePressEvent(QMouseEvent* event)

@@ -19,6 +19,8 @@ QImage imageForScale(const QString& path, qreal scale);
 
 // A picture over the whole control, drawn for the scale of the screen it is on; raises mouse
 // presses and releases with the button code.
+// In high contrast it draws no picture: the window's colour, a plain border, and a frame around the
+// control of its window that has the focus.
 class Picture : public QWidget {
     Q_OBJECT
 public:
@@ -36,9 +38,15 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void paintPlain(QPainter& painter);
+    void takeShown(qreal scale);
+    void sharpenSoon();
+    QRect focusFrame() const;
+
     QString m_path;
     QImage m_shown;
     qreal m_shownScale = 0;
+    bool m_sharpening = false;
 };
 
 } // namespace window

@@ -3,6 +3,7 @@
 #include "window/Fonts.h"
 #include "window/MouseButton.h"
 #include "window/Text.h"
+#include "window/Zoom.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -123,9 +124,9 @@ bool TextBox::setFontPoints(float points)
 
 void TextBox::setBold(bool bold)
 {
-    QFont shown = font();
+    QFont shown = designFontOf(*this);
     shown.setBold(bold);
-    setFont(shown);
+    setDesignFont(*this, shown);
 }
 
 bool TextBox::isBold() const
@@ -135,7 +136,7 @@ bool TextBox::isBold() const
 
 void TextBox::applyFont()
 {
-    setFont(designFont(m_points, isBold()));
+    setDesignFont(*this, designFont(m_points, isBold()));
 }
 
 bool TextBox::scrollLines(int lines)

@@ -11,6 +11,8 @@
 # ratios to the baseline, and the load of the machine before and after. Every program runs in a
 # private D-Bus session, so the user's desktop plays no part. With --folder, the viewer of an
 # unpacked portable folder (its own Qt, plug-ins and face) runs on the sample too, in its own row.
+# A last pair of rows starts the viewer at a zoom of 150 % kept in the reader's settings against
+# the bare program at a screen scale of 1.5 (QT_SCALE_FACTOR): both windows are 648 x 506 pixels.
 #
 #   run_startup_bench.sh [--build DIR] [--runs N] [--sample HELP.TXT] [--folder UNPACKED]
 set -euo pipefail
@@ -106,6 +108,11 @@ measure() { # measure LABEL WIDTH HEIGHT PROGRAM
     "$probe" "$2" "$3" 500 "$4" >>"$work/$1.txt"
 }
 
+# The reader's settings of the zoomed rows: a folder of their own, holding 150 %.
+mkdir -p "$work/zoomed-config/Pallaview"
+printf '[General]\nzoom=150\n' >"$work/zoomed-config/Pallaview/pallaview.ini"
+zoomed_size=(648 506)
+
 echo "Xvfb $DISPLAY, $runs runs each, alternating; help.txt: bundled sample and ${large_sizes[*]} MB; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 # One start of each first, so that all of them start from a warm file cache; not counted.
 "$probe" 432 337 0 "$baseline" >/dev/null
@@ -113,12 +120,16 @@ echo "Xvfb $DISPLAY, $runs runs each, alternating; help.txt: bundled sample and 
 for mb in "${large_sizes[@]}"; do "$probe" 432 337 0 "$work/large$mb/pallaview" >/dev/null; done
 DBUS_SESSION_BUS_ADDRESS=$readable_bus "$probe" 432 337 0 "$work/sample/pallaview" >/dev/null
 [[ -n $folder ]] && "$probe" 432 337 0 "$work/folder/pallaview" >/dev/null
+QT_SCALE_FACTOR=1.5 "$probe" "${zoomed_size[@]}" 0 "$baseline" >/dev/null
+XDG_CONFIG_HOME="$work/zoomed-config" "$probe" "${zoomed_size[@]}" 0 "$work/sample/pallaview" >/dev/null
 for ((run = 0; run < runs; run++)); do
     measure baseline 432 337 "$baseline"
     measure sample 432 337 "$work/sample/pallaview"
     [[ -n $folder ]] && measure folder 432 337 "$work/folder/pallaview"
     DBUS_SESSION_BUS_ADDRESS=$readable_bus measure readable 432 337 "$work/sample/pallaview"
     for mb in "${large_sizes[@]}"; do measure "large$mb" 432 337 "$work/large$mb/pallaview"; done
+    QT_SCALE_FACTOR=1.5 measure scaled "${zoomed_size[@]}" "$baseline"
+    XDG_CONFIG_HOME="$work/zoomed-config" measure zoomed "${zoomed_size[@]}" "$work/sample/pallaview"
 done
 for mb in "${large_sizes[@]}"; do
     read -r pass_ms topics < <("$filepass" "$work/large$mb" "$runs")
@@ -136,13 +147,14 @@ for line in open(f"{work}/filepass.txt"):
 rows = {}
 import os
 folder = ["folder"] if os.path.exists(f"{work}/folder.txt") else []
-for name in ["baseline", "sample"] + folder + ["readable"] + sorted(passes, key=lambda n: passes[n][2]):
+for name in ["baseline", "sample"] + folder + ["readable"] + sorted(passes, key=lambda n: passes[n][2]) + ["scaled", "zoomed"]:
     runs = [tuple(map(float, line.split())) for line in open(f"{work}/{name}.txt")]
     rows[name] = [statistics.median(column) for column in zip(*runs)] + [len(runs)]
 base_map, base_paint, base_rss, base_cpu, _ = rows["baseline"]
 labels = {"baseline": "baseline (bare Qt)", "sample": "viewer, bundled sample", "readable": "  same, AT-SPI bus on",
           "folder": "  same, portable folder"}
 labels.update({name: f"viewer, {name[5:]} MB help.txt" for name in passes})
+labels.update({"scaled": "bare Qt at scale 1.5", "zoomed": "viewer, kept zoom 150 %"})
 print(f"{'program':<24}{'runs':>5}{'map ms':>9}{'paint ms':>10}{'peak RSS MB':>13}{'paint/base':>12}{'RSS-base MB':>13}"
       f"{'CPU ms':>9}{'CPU/base':>10}")
 for name, (mapped, painted, rss, cpu, count) in rows.items():
@@ -167,6 +179,9 @@ if folder:
     ratio = unpacked[1] / built[1]
     print(f"portable folder against the build, sample: first paint {ratio:.2f}x (target <= 1.1x): "
           f"{verdict(ratio <= 1.1)}, CPU {unpacked[3] / built[3]:.2f}x, peak RSS {(unpacked[2] - built[2]) / 1024:+.1f} MB")
+zoomed_ratio = rows["zoomed"][1] / rows["scaled"][1]
+print(f"first paint at 150 %: viewer with its kept zoom {zoomed_ratio:.2f}x bare Qt at QT_SCALE_FACTOR=1.5 "
+      f"(target <= 1.15x): {verdict(zoomed_ratio <= 1.15)}")
 on, off = rows["readable"], rows["sample"]
 print(f"accessibility on against off, sample: first paint {on[1] / off[1]:.2f}x ({on[1] - off[1]:+.1f} ms), "
       f"peak RSS {(on[2] - off[2]) / 1024:+.1f} MB")

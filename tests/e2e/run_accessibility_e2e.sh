@@ -31,6 +31,11 @@ trap cleanup EXIT
 
 start_private_xvfb 97 1280 1024 "$work/xvfb.log" || exit 2
 mkdir -m 700 "$work/runtime" "$work/config"
+# PALLAVIEW_E2E_ZOOM=150 runs the program at a reader's zoom, kept in its private settings.
+if [[ -n "${PALLAVIEW_E2E_ZOOM:-}" ]]; then
+    mkdir -p "$work/config/Pallaview"
+    printf '[General]\nzoom=%s\n' "$PALLAVIEW_E2E_ZOOM" >"$work/config/Pallaview/pallaview.ini"
+fi
 status=0
 env -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON -u AT_SPI_BUS_ADDRESS -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY \
     XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" GSETTINGS_BACKEND=memory QT_QPA_PLATFORM=xcb \

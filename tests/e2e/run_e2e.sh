@@ -41,6 +41,8 @@ readonly VIEWER_SIZE="432 337" ABOUT_SIZE="242 270"
 readonly POLL_LIMIT=150 # polls of 0.1 s: a generous bound for a loaded machine, never a measurement
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pallaview-e2e.XXXXXX")
+# The reader's settings (the zoom) of a folder of the run's own, never the user's.
+export XDG_CONFIG_HOME="$work/config"
 wm_pid=""
 cleanup() {
     local pid

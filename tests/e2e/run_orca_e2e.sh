@@ -38,6 +38,11 @@ trap cleanup EXIT
 start_private_xvfb 137 1280 1024 "$work/xvfb.log" || exit 2
 mkdir -m 700 "$work/runtime" "$work/config" "$work/home" "$work/orca"
 mkdir -p "$work/config/speech-dispatcher"
+# PALLAVIEW_E2E_ZOOM=150 runs the program at a reader's zoom, kept in its private settings.
+if [[ -n "${PALLAVIEW_E2E_ZOOM:-}" ]]; then
+    mkdir -p "$work/config/Pallaview"
+    printf '[General]\nzoom=%s\n' "$PALLAVIEW_E2E_ZOOM" >"$work/config/Pallaview/pallaview.ini"
+fi
 cat >"$work/config/speech-dispatcher/speechd.conf" <<'CONF'
 AudioOutputMethod "alsa"
 AudioALSADevice "null"

@@ -1,9 +1,11 @@
 #include "GuiTestSupport.h"
 
 #include "window/BorderlessWindow.h"
+#include "window/ReaderSettings.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QSettings>
 #include <QFile>
 #include <QTest>
 
@@ -68,6 +70,13 @@ int runGuiTest(QObject& test, int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The reader's settings (the zoom) of a folder of the test's own, never the user's.
+    QTemporaryDir readerSettings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, readerSettings.path());
+    // PALLAVIEW_TEST_ZOOM=150 runs a test's windows at a reader's zoom, for the tests that hold at
+    // every zoom (names, roles and extents for screen readers).
+    if (const int zoom = qEnvironmentVariableIntValue("PALLAVIEW_TEST_ZOOM"); zoom > 0)
+        window::ReaderSettings::setZoomPercent(zoom);
     // A drag by the system's move loop is proved end to end with real input; here a press that
     // starts one must not wait for a release no synthetic event gives.
     window::BorderlessWindow::setSystemMoveAllowed(false);

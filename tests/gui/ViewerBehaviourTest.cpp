@@ -51,8 +51,8 @@ private slots:
     void roadOfOneRequest();
     void startUp_data();
     void startUp();
-    void startUpPullsBackOnlyBeyondTheScreen_data();
-    void startUpPullsBackOnlyBeyondTheScreen();
+    void startUpPullsBackBeyondTheScreenAndKeepsTheWindowOnIt_data();
+    void startUpPullsBackBeyondTheScreenAndKeepsTheWindowOnIt();
     void keyTable_data();
     void keyTable();
     void holdingEnterSwitchesOnce();
@@ -158,7 +158,7 @@ void ViewerBehaviourTest::startUp()
     QVERIFY(form.Label1[About]->isEnabled());
 }
 
-void ViewerBehaviourTest::startUpPullsBackOnlyBeyondTheScreen_data()
+void ViewerBehaviourTest::startUpPullsBackBeyondTheScreenAndKeepsTheWindowOnIt_data()
 {
     const QSize screen = window::screenSizeTwips();
     QTest::addColumn<int>("left");
@@ -166,13 +166,15 @@ void ViewerBehaviourTest::startUpPullsBackOnlyBeyondTheScreen_data()
     QTest::addColumn<QPoint>("expected");
     QTest::newRow("on the screen") << 1500 << 1200 << QPoint(100, 80);
     QTest::newRow("top beyond the bottom") << 1500 << screen.height() + 15 << QPoint(100, 0);
-    QTest::newRow("top exactly at the bottom stays") << 1500 << screen.height() << QPoint(100, screen.height() / 15);
+    // The corner at the bottom edge is not beyond it, but the whole window is kept on the screen.
+    QTest::newRow("top exactly at the bottom: the window is pulled up onto the screen")
+        << 1500 << screen.height() << QPoint(100, screen.height() / 15 - 337);
     QTest::newRow("left beyond the right") << screen.width() + 15 << 1200 << QPoint(0, 80);
-    QTest::newRow("negative left stays") << -3000 << 1200 << QPoint(-200, 80);
+    QTest::newRow("negative left: the window is pulled onto the screen") << -3000 << 1200 << QPoint(0, 80);
     QTest::newRow("both beyond") << screen.width() + 300 << screen.height() + 300 << QPoint(0, 0);
 }
 
-void ViewerBehaviourTest::startUpPullsBackOnlyBeyondTheScreen()
+void ViewerBehaviourTest::startUpPullsBackBeyondTheScreenAndKeepsTheWindowOnIt()
 {
     QFETCH(int, left);
     QFETCH(int, top);
