@@ -28,6 +28,8 @@ for tool in Xvfb xdotool xmodmap xwininfo import /usr/bin/python3; do
 done
 
 work=$(mktemp -d)
+# The reader's settings (the zoom) of a folder of the run's own, never the user's.
+export XDG_CONFIG_HOME="$work/config"
 app_pid=""
 cleanup() {
     [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
