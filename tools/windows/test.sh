@@ -96,6 +96,14 @@ run_author() {
     else
         bad=$((bad + 1)); echo "FAIL: pallaview-author convert through pipes gave $piped"; tail -5 "$work/author.log"
     fi
+    # Japanese through a pipe, byte for byte as on Linux: UTF-8, whatever the console's code page.
+    piped=$(printf '\x81\x9cG\r\n\x81\xa1A\r\n' \
+        | timeout 120 wine "$author" --lang ja check - 2>>"$work/author.log" | od -An -tx1 | tr -d ' \n')
+    if [[ "$piped" == 2d3a323a313a20e8ada6e5918a3a20e38388e38394e38383e382afe3808ce296a041e3808de381abe69cace69687e3818ce38182e3828ae381bee3819be38293205b656d7074792d746f7069635d0a ]]; then
+        ok=$((ok + 1))
+    else
+        bad=$((bad + 1)); echo "FAIL: pallaview-author --lang ja through a pipe gave $piped"; tail -5 "$work/author.log"
+    fi
     count "pallaview-author" "$ok" "$bad"
 }
 
