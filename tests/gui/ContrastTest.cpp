@@ -7,7 +7,7 @@
 #include "window/Label.h"
 #include "window/ListBox.h"
 #include "window/Picture.h"
-#include "window/RowList.h"
+#include "window/MarkedRowList.h"
 #include "window/TextBox.h"
 
 #include <QApplication>

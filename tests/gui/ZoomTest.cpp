@@ -6,7 +6,7 @@
 #include "window/ListBox.h"
 #include "window/Picture.h"
 #include "window/ReaderSettings.h"
-#include "window/RowList.h"
+#include "window/MarkedRowList.h"
 #include "window/ScrollBar.h"
 #include "window/TextBox.h"
 #include "window/Zoom.h"
