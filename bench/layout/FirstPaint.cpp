@@ -5,6 +5,7 @@
 // Each case runs three times; the fastest counts. Prints the ratios; they should stay at or below 2.
 //
 //   layout_first_paint [--whole-mb 4,50] [--topic-mb 1]   (files are made under /tmp and removed)
+#include "PaintWatch.h"
 #include "helpfile/HelpFile.h"
 #include "viewer/Form1.h"
 #include "window/ListBox.h"
@@ -42,30 +43,6 @@ std::string text(size_t bytes, Shape shape)
         out += letters[i % letters.size()];
     }
     return out;
-}
-
-// Becomes true once the watched widget has handled a paint event.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-double untilPainted(QWidget* viewport, const QElapsedTimer& clock)
-{
-    PaintWatch watch(viewport);
-    while (!watch.painted)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents(); // the paint itself has run when the loop comes back
-    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
 double wholeTextView(const std::filesystem::path& folder)

@@ -7,6 +7,7 @@
 // The zoom it leaves behind goes to a settings folder of its own under /tmp, removed at the end.
 //
 //   layout_zoom_step [--help-txt PATH] [--runs N]
+#include "PaintWatch.h"
 #include "viewer/Form1.h"
 #include "window/ListBox.h"
 #include "window/Picture.h"
@@ -24,30 +25,6 @@
 #include <filesystem>
 
 namespace {
-
-// Becomes true once the watched widget has handled a paint event.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-double untilPainted(QWidget* widget, const QElapsedTimer& clock)
-{
-    PaintWatch watch(widget);
-    // The loop comes back once the window's paint, which began with the picture, has run.
-    while (!watch.painted)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
-}
 
 double firstPaint(const std::filesystem::path& folder)
 {

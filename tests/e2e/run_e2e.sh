@@ -520,11 +520,9 @@ case_missing_file_notice() { # NAME HOW
     expect_listing "$app_dir"
 }
 
-case_read_only_untouched() {
-    sample_at "$app_dir/help.txt" 1507 1193
-    cp "$app_dir/help.txt" "$case_dir/before.txt"
-    chmod 444 "$app_dir/help.txt"
-    launch
+# Opens a topic of the started viewer, goes back to the contents (which saves) and closes it with
+# Esc (which saves again).
+visit_a_topic_and_close() {
     viewer_window
     wait_focus "$viewer"
     enter_topic
@@ -533,6 +531,14 @@ case_read_only_untouched() {
     wait_picture_change "$viewer" "$case_dir/topic.ppm" "Enter in a topic"
     keys Escape
     expect_exit "Esc"
+}
+
+case_read_only_untouched() {
+    sample_at "$app_dir/help.txt" 1507 1193
+    cp "$app_dir/help.txt" "$case_dir/before.txt"
+    chmod 444 "$app_dir/help.txt"
+    launch
+    visit_a_topic_and_close
     expect_unchanged "$case_dir/before.txt" "$app_dir/help.txt"
     [[ "$(stat -c %a "$app_dir/help.txt")" == 444 ]] || fail "help.txt lost its read-only mode"
     expect_listing "$app_dir" help.txt
@@ -712,14 +718,7 @@ case_second_user_saves_nothing() {
         "${second[@]}" env --default-signal=INT "$app_dir/pallaview" >>"$case_dir/program.log" 2>&1 &
     app_pid=$!
     echo "$app_pid" >>"$case_dir/pids"
-    viewer_window
-    wait_focus "$viewer"
-    enter_topic
-    cp "$case_dir/painted.ppm" "$case_dir/topic.ppm"
-    keys Return # back to the contents, which would save
-    wait_picture_change "$viewer" "$case_dir/topic.ppm" "Enter in a topic"
-    keys Escape
-    expect_exit "Esc"
+    visit_a_topic_and_close
     grep -q "could not keep its owner and group" "$case_dir/program.log" || fail "the viewer did not say why"
     if [[ -n "$author" ]]; then
         "${second[@]}" "$author" fix "$app_dir/lf.txt" >"$case_dir/fix.out" 2>"$case_dir/fix.err"
