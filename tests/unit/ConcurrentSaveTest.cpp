@@ -388,7 +388,8 @@ void finishSecondHalf(int oldFile, const std::string& text)
 // The second byte of the character whose first byte ended the file when the save read it.
 void finishCharacter(int oldFile, const std::string&)
 {
-    ASSERT_EQ(::write(oldFile, CP932_DIAMOND + 1, 1), 1);
+    const char second = CP932_DIAMOND[1];
+    ASSERT_EQ(::write(oldFile, &second, 1), 1);
 }
 
 void appendLine(int oldFile, const std::string&)
