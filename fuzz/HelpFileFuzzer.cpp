@@ -5,6 +5,7 @@
 #include "helpfile/ForeignText.h"
 #include "helpfile/HelpFile.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -31,10 +32,17 @@ const std::filesystem::path& workDirectory()
     return directory;
 }
 
+// Writes the file as a reader's is found: saved a while ago, since the save leaves a file written a
+// moment ago to the program that may still be writing it.
 void writeBytes(const std::string& bytes)
 {
-    std::ofstream out(workDirectory() / "help.txt", std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    {
+        std::ofstream out(workDirectory() / "help.txt", std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::error_code error;
+    std::filesystem::last_write_time(workDirectory() / "help.txt",
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(1), error);
 }
 
 std::string readBytes()
