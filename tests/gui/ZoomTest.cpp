@@ -12,6 +12,7 @@
 #include "window/Zoom.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QScreen>
@@ -252,24 +253,40 @@ void ZoomTest::everyControlGrowsInProportionAndComesBackExactly()
     }
 }
 
-// The offscreen screen is 800 pixels wide: the viewer (432 x 337) fits at 175 % and not at 200 %.
+// The largest step at which the viewer fits the screen's work area: 175 % on the offscreen
+// platform's 800 pixels (not 200 %), 250 % on a 1280 x 1024 screen under Wine.
+static int largestStepThatFits(const QRect& area)
+{
+    int largest = window::ZoomSteps.front();
+    for (const int percent : window::ZoomSteps) {
+        const QSize size = window::zoomedSize(ViewerDesign, percent / 100.0);
+        if (size.width() <= area.width() && size.height() <= area.height())
+            largest = percent;
+    }
+    return largest;
+}
+
 void ZoomTest::aStepThatDoesNotFitTheScreenIsNotTaken()
 {
     ViewerFixture viewer(threeTopics());
     Form1& form = viewer.form();
     const QRect area = form.screen()->availableGeometry();
-    QCOMPARE(area.width(), 800);
-    QVERIFY(area.height() >= 600);
+    const int fits = largestStepThatFits(area);
+    if (fits == window::ZoomSteps.back())
+        QSKIP("this screen holds the viewer at every step");
+    const QSize size = window::zoomedSize(ViewerDesign, fits / 100.0);
     const QPoint corner = form.pos();
     for (int press = 0; press < 12; ++press)
         viewer.type(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
-    QCOMPARE(window::Zoom::instance().percent(), 175);
-    QCOMPARE(form.size(), QSize(756, 590));
+    QCOMPARE(window::Zoom::instance().percent(), fits);
+    QCOMPARE(form.size(), size);
     // The corner gave way only as far as the larger window needed to stay on the screen.
     QVERIFY(wholyOnScreen(form));
-    QCOMPARE(form.pos(), QPoint(std::min(corner.x(), 800 - 756), std::min(corner.y(), area.bottom() + 1 - 590)));
+    QCOMPARE(form.pos(),
+        QPoint(std::min(corner.x(), area.right() + 1 - size.width()),
+            std::min(corner.y(), area.bottom() + 1 - size.height())));
     // Kept once the steps pause.
-    QTRY_COMPARE(window::ReaderSettings::zoomPercent(), 175);
+    QTRY_COMPARE(window::ReaderSettings::zoomPercent(), fits);
 }
 
 void ZoomTest::theZoomIsKeptAcrossStartsAndNotInTheDocument()
@@ -308,8 +325,11 @@ void ZoomTest::aKeptZoomTooLargeForTheScreenStartsAtTheLargestThatFits()
     window::ReaderSettings::setZoomPercent(300);
     window::Zoom::instance().startFromSettings();
     ViewerFixture viewer(threeTopics());
-    QCOMPARE(window::Zoom::instance().percent(), 175);
-    QCOMPARE(viewer.form().size(), window::zoomedSize(ViewerDesign, 1.75));
+    const int fits = largestStepThatFits(viewer.form().screen()->availableGeometry());
+    if (fits == window::ZoomSteps.back())
+        QSKIP("this screen holds the viewer at every step");
+    QCOMPARE(window::Zoom::instance().percent(), fits);
+    QCOMPARE(viewer.form().size(), window::zoomedSize(ViewerDesign, fits / 100.0));
     QVERIFY(wholyOnScreen(viewer.form()));
     // The reader's choice stays for a larger screen.
     QCOMPARE(window::ReaderSettings::zoomPercent(), 300);
@@ -320,9 +340,15 @@ void ZoomTest::theWholeWindowIsPulledOntoTheScreenAtStart_data()
     QTest::addColumn<int>("percent");
     QTest::addColumn<QPoint>("asked"); // in pixels; 15 twips each
     QTest::addColumn<QPoint>("expected"); // -1: against the screen's right or bottom edge
-    QTest::newRow("100 %, corner on the screen, window off its right") << 100 << QPoint(600, 80) << QPoint(-1, 80);
-    QTest::newRow("150 %, corner on the screen, window off its bottom") << 150 << QPoint(100, 700) << QPoint(100, -1);
-    QTest::newRow("150 %, off both") << 150 << QPoint(700, 700) << QPoint(-1, -1);
+    // Corners 200 pixels inside the screen's right or bottom edge, which the window passes.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int nearRight = area.right() + 1 - 200;
+    const int nearBottom = area.bottom() + 1 - 200;
+    QTest::newRow("100 %, corner on the screen, window off its right")
+        << 100 << QPoint(nearRight, 80) << QPoint(-1, 80);
+    QTest::newRow("150 %, corner on the screen, window off its bottom")
+        << 150 << QPoint(100, nearBottom) << QPoint(100, -1);
+    QTest::newRow("150 %, off both") << 150 << QPoint(nearRight, nearBottom) << QPoint(-1, -1);
     QTest::newRow("150 %, wholly on the screen stays") << 150 << QPoint(100, 80) << QPoint(100, 80);
     QTest::newRow("150 %, corner above and left of the screen") << 150 << QPoint(-50, -20) << QPoint(0, 0);
 }
