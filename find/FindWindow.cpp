@@ -268,6 +268,12 @@ void FindWindow::goToHit(qsizetype index)
         activateWindow();
 }
 
+void FindWindow::searchAfresh()
+{
+    if (isVisible())
+        searchNow();
+}
+
 void FindWindow::leaveCurrentHit()
 {
     if (m_going)

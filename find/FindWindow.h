@@ -42,6 +42,8 @@ public:
     // The reader has left the hit (back in the contents): no row is current, and the next F3 goes
     // to the first hit from the reader's topic on.
     void leaveCurrentHit();
+    // The document has changed: an open window searches it again for the same query, where it is.
+    void searchAfresh();
 
     // The controls.
     QLineEdit* Field = nullptr;

@@ -170,6 +170,11 @@ ReplaceOutcome AtomicFileWriter::replaceUnlessOthersWrite(const std::filesystem:
     return replaceFrom(path, original, source, build, recentWrite);
 }
 
+bool AtomicFileWriter::isOwnWrite(const fs::FileIdentity& file)
+{
+    return ownWrites().isOurs(file);
+}
+
 void AtomicFileWriter::setReplaceHook(ReplaceHook hook)
 {
     replaceHook() = std::move(hook);

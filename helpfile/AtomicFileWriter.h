@@ -66,6 +66,10 @@ public:
     static ReplaceOutcome replaceUnlessOthersWrite(const std::filesystem::path& path, fs::File original,
         std::string source, const Build& build, RecentWrite recentWrite = RecentWrite::MayGoOn);
 
+    // Whether file is, in content and identity, the file our last replacement in this process left:
+    // a watcher of the file tells its own saves from other programs' by it.
+    static bool isOwnWrite(const fs::FileIdentity& file);
+
     // Sets a function called at each stage of every attempt; lets tests change the file at the
     // worst moments. An empty function clears it.
     static void setReplaceHook(ReplaceHook hook);

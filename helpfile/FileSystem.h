@@ -118,6 +118,10 @@ private:
     FileIdentity m_aside; // the replaced file, which only may be removed from m_asidePath
 };
 
+// The identity of the regular file that path names now (symbolic links followed); nothing when
+// there is none or it cannot be opened.
+std::optional<FileIdentity> fileIdentityAt(const std::filesystem::path& path);
+
 // The file that path finally names (symbolic links followed), or nothing when there is none.
 std::optional<std::filesystem::path> realFile(const std::filesystem::path& path);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace helpfile::fs {
@@ -70,6 +71,12 @@ bool File::holds(std::string_view expected) const
         if (got < chunkSize)
             return expected.empty();
     }
+}
+
+std::optional<FileIdentity> fileIdentityAt(const std::filesystem::path& path)
+{
+    const std::optional<File> file = File::open(path);
+    return file ? file->identity() : std::nullopt;
 }
 
 namespace shared {

@@ -4,6 +4,7 @@
 #include "assets/AssetPaths.h"
 #include "find/FindWindow.h"
 #include "find/HitView.h"
+#include "viewer/ChangedDocument.h"
 #include "window/Accessibility.h"
 #include "window/Cursors.h"
 #include "window/Fonts.h"
@@ -98,6 +99,7 @@ Form1::Form1(std::filesystem::path directory, std::unique_ptr<ContentsAhead> fir
     : BorderlessWindow(Taskbar::Hidden, WindowSize)
     , m_directory(std::move(directory))
     , m_firstContents(firstContents ? std::move(firstContents) : std::make_unique<ContentsAhead>(m_directory))
+    , m_refresh(new DocumentRefresh(m_directory, *this, *this))
 {
     setWindowTitle(QStringLiteral("TENKO"));
     QStringList icons;
@@ -305,6 +307,7 @@ bool Form1::setWindowTop(float twips)
 
 void Form1::ShowMissingFileNotice()
 {
+    m_shown = ShownView::Kind::Notice;
     setListVisible(false);
     for (const int index : {Previous, Contents, Next, Close, ScrollUp, ScrollDown})
         Label1[static_cast<size_t>(index)]->setEnabled(false);
@@ -317,6 +320,12 @@ void Form1::ShowMissingFileNotice()
 
 void Form1::ProcessHelpFile(HelpFileMode mode)
 {
+    switch (mode) {
+    case HelpFileMode::Contents: m_shown = ShownView::Kind::Contents; break;
+    case HelpFileMode::Topic: m_shown = ShownView::Kind::Topic; break;
+    case HelpFileMode::WholeText: m_shown = ShownView::Kind::WholeText; break;
+    case HelpFileMode::SavePosition: break;
+    }
     m_busyPointer.run([this, mode] { helpfile::ProcessHelpFile(mode, *this, m_directory); });
     if (mode == HelpFileMode::Contents)
         presentContents();
@@ -329,6 +338,7 @@ void Form1::showFirstContents()
     if (!m_firstContents) // a second load: the read-ahead is used up
         return ProcessHelpFile(HelpFileMode::Contents);
     const std::unique_ptr<ContentsAhead> contents = std::move(m_firstContents);
+    m_shown = ShownView::Kind::Contents;
     m_busyPointer.run([this, &contents] { contents->showOn(*this); });
     presentContents();
 }
@@ -387,7 +397,10 @@ void Form1::Label1_Click(int index)
         OpenSelectedTopic();
         break;
     case Contents:
-        ProcessHelpFile(HelpFileMode::SavePosition);
+        // Beside an author's editor, the position waits for the close: a save at every return
+        // here would tell the editor of a change each time.
+        if (!m_refresh->othersChangedFile())
+            ProcessHelpFile(HelpFileMode::SavePosition);
         ProcessHelpFile(HelpFileMode::Contents);
         focusControl(List1);
         if (m_find)
@@ -623,4 +636,22 @@ int Form1::readerTopic() const
 QWidget& Form1::viewerWindow()
 {
     return *this;
+}
+
+// ---- Following the document ----
+
+ShownView Form1::shownView() const
+{
+    return shownViewOf(m_shown, *List1);
+}
+
+void Form1::showReading(const DocumentReading& reading)
+{
+    const bool wasReading = !List1->isVisible();
+    m_shown = showChangedDocument(reading, {*List1, *Text1, *VScroll1, *Label3, Label1, *this});
+    LastScrollValue = static_cast<std::int16_t>(VScroll1->value());
+    if (wasReading && List1->isVisible())
+        focusControl(List1);
+    if (m_find)
+        m_find->searchAfresh();
 }

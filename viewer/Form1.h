@@ -3,6 +3,7 @@
 #include "find/FindTarget.h"
 #include "helpfile/HelpFile.h"
 #include "viewer/ContentsAhead.h"
+#include "viewer/DocumentRefresh.h"
 #include "window/BorderlessWindow.h"
 #include "window/Cursors.h"
 
@@ -31,7 +32,10 @@ struct KeyChord;
 // The viewer window: the title, the contents list and the topic text over the paper-frame
 // picture, seven text buttons around it, and the hidden scroll bar that carries the reading keys.
 // It is the help-file pass's view of the program.
-class Form1 : public window::BorderlessWindow, public helpfile::ViewerOperations, public FindTarget {
+class Form1 : public window::BorderlessWindow,
+              public helpfile::ViewerOperations,
+              public FindTarget,
+              public RefreshedView {
     Q_OBJECT
 public:
     // The window reads and rewrites <directory>/help.txt. Its first Contents pass is the one
@@ -60,6 +64,11 @@ public:
     void goToHit(const search::Hit& hit, const std::vector<search::Hit>& othersInTopic) override;
     int readerTopic() const override;
     QWidget& viewerWindow() override;
+
+    // What following the document asks of the viewer.
+    ShownView shownView() const override;
+    void showReading(const DocumentReading& reading) override;
+    DocumentRefresh& documentRefresh() const { return *m_refresh; }
 
     // What the help-file pass does to the window.
     void setListVisible(bool visible) override;
@@ -123,6 +132,8 @@ private:
     QPointer<Form3> m_about;
     QPointer<FindWindow> m_find;
     window::BusyPointer m_busyPointer;
+    DocumentRefresh* m_refresh;
+    ShownView::Kind m_shown = ShownView::Kind::Contents;
 
     bool ArrowHeld = false;
     std::int16_t PressedButton = 0;

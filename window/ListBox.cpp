@@ -62,6 +62,21 @@ public:
             m_announcement.request();
     }
 
+    // Entries from count on go.
+    void keepFirst(int count)
+    {
+        if (count < 0 || count >= this->count())
+            return;
+        if (count < m_announced) {
+            beginRemoveRows(QModelIndex(), count, m_announced - 1);
+            m_texts.resize(static_cast<size_t>(count));
+            m_announced = count;
+            endRemoveRows();
+        } else {
+            m_texts.resize(static_cast<size_t>(count));
+        }
+    }
+
     void announceNewRows()
     {
         if (m_announced == count())
@@ -148,6 +163,16 @@ bool ListBox::writeEntry(int index, const std::u16string& text)
 void ListBox::writeEntries(std::vector<std::u16string> texts)
 {
     m_entries->writeAll(std::move(texts));
+}
+
+void ListBox::keepFirstEntries(int count)
+{
+    m_entries->keepFirst(count);
+}
+
+std::u16string ListBox::entryText(int index) const
+{
+    return index < 0 || index >= entryCount() ? std::u16string() : m_entries->text(index);
 }
 
 int ListBox::entryCount() const

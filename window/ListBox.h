@@ -24,7 +24,11 @@ public:
     bool writeEntry(int index, const std::u16string& text);
     // Writes texts[k] into entry k for every k (replacing, then appending) in one step.
     void writeEntries(std::vector<std::u16string> texts);
+    // Removes the entries from count on; the selection stays where it is, if it is among the rest.
+    void keepFirstEntries(int count);
     int entryCount() const;
+    // The exact text of entry k, empty when there is none.
+    std::u16string entryText(int index) const;
     // The selected entry, -1 when none.
     int selectedIndex() const;
     void setSelectedIndex(int index);
