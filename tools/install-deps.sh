@@ -14,6 +14,7 @@ packages=(
     mmdebstrap # the bare Debian root the tarball is tried in (tools/linux-root.sh)
     locales
     acl # setfacl: a second user given access to help.txt by its ACL
+    vim # the end-to-end cases save help.txt with vim itself, beside the open viewer
     at-spi2-core dbus python3-gi gir1.2-atspi-2.0 python3-dbus
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
 )

@@ -295,14 +295,16 @@ double Form1::windowTop() const
     return topTwips();
 }
 
+// Once others have saved the file, the window's position waits in memory for the close, and the
+// file's position lines are older than the window's place.
 bool Form1::setWindowLeft(float twips)
 {
-    return setLeftTwips(twips);
+    return !m_refresh->othersChangedFile() && setLeftTwips(twips);
 }
 
 bool Form1::setWindowTop(float twips)
 {
-    return setTopTwips(twips);
+    return !m_refresh->othersChangedFile() && setTopTwips(twips);
 }
 
 void Form1::ShowMissingFileNotice()
