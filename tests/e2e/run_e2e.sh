@@ -887,6 +887,84 @@ case_keys_return_after_about() {
     expect_exit "Esc after the About window closed"
 }
 
+# ---- following the author's saves ----
+
+# vim itself, as an author runs it on a file in a temporary folder: no backup is skipped there.
+vim_edit() { # vim_edit vim_renaming|vim_in_place COMMAND
+    local copy=no
+    [[ $1 == vim_in_place ]] && copy=yes
+    (cd "$app_dir" && vim -u NONE -i NONE -N -n -es --cmd 'set fileencodings=latin1 fileformats=dos backupskip=' \
+        -c "set backupcopy=$copy" -c "$2" -c wq help.txt) || fail "vim could not save help.txt"
+}
+
+# Inserts a line after the first topic's heading (line 7 of the sample), or removes it again.
+edit_help() { # edit_help TOOL insert|remove
+    local file="$app_dir/help.txt"
+    case "$1:$2" in
+        vim_*:insert) vim_edit "$1" "7put ='EDITED'" ;;
+        vim_*:remove) vim_edit "$1" 8d ;;
+        sed:insert) LC_ALL=C sed -i '7a EDITED\r' "$file" ;;
+        sed:remove) LC_ALL=C sed -i 8d "$file" ;;
+        cat:insert) cat "$case_dir/edited.txt" >"$file" ;;
+        cat:remove) cat "$case_dir/before.txt" >"$file" ;;
+        delete_create:insert) rm "$file" && sleep 0.3 && cp "$case_dir/edited.txt" "$file" ;;
+        delete_create:remove) rm "$file" && sleep 0.3 && cp "$case_dir/before.txt" "$file" ;;
+    esac
+}
+
+# The author edits the topic the reader has open, and saves it back: each save shows without a
+# key press, and the topic comes back at the line the reader was at. Back in the contents the
+# viewer writes nothing beside the editor; closing keeps the author's last save with the position.
+case_follows_editor() { # TOOL
+    open_sample_viewer
+    wait_focus "$viewer"
+    enter_topic
+    cp "$case_dir/painted.ppm" "$case_dir/topic.ppm"
+    keys Down Down
+    wait_picture_change "$viewer" "$case_dir/topic.ppm" "Down x2 in a topic"
+    cp "$case_dir/painted.ppm" "$case_dir/reading.ppm"
+    LC_ALL=C sed '7a EDITED\r' "$case_dir/before.txt" >"$case_dir/edited.txt"
+    edit_help "$1" insert
+    cmp -s "$app_dir/help.txt" "$case_dir/edited.txt" || fail "$1 did not save the edit as the case expects"
+    wait_picture_change "$viewer" "$case_dir/reading.ppm" "$1 saved an edit of the open topic"
+    cp "$case_dir/painted.ppm" "$case_dir/edited.ppm"
+    edit_help "$1" remove
+    cmp -s "$app_dir/help.txt" "$case_dir/before.txt" || fail "$1 did not save the topic back"
+    wait_picture_change "$viewer" "$case_dir/edited.ppm" "$1 saved the topic back"
+    judge same-picture "$case_dir/reading.ppm" "$case_dir/painted.ppm" \
+        || fail "after $1's saves the topic is not shown at the line the reader was at"
+    keys Return
+    wait_picture_change "$viewer" "$case_dir/reading.ppm" "Enter in the topic"
+    sleep 1
+    cmp -s "$app_dir/help.txt" "$case_dir/before.txt" || fail "back in the contents, help.txt was written beside the editor"
+    local left top
+    read -r left top < <(twips_of "$viewer")
+    keys Escape
+    expect_exit "Esc"
+    expect_saved "$case_dir/before.txt" "$app_dir/help.txt" "$left" "$top"
+    expect_listing "$app_dir" help.txt
+}
+
+# A topic appended while the last one is open is reached with the next key.
+case_follows_append() {
+    open_sample_viewer
+    wait_focus "$viewer"
+    keys End
+    enter_topic
+    cp "$case_dir/painted.ppm" "$case_dir/last.ppm"
+    printf '\x81\xa1ADDED\r\nAppended by the author.\r\n' >>"$app_dir/help.txt"
+    cp "$app_dir/help.txt" "$case_dir/appended.txt"
+    sleep 1
+    keys Right
+    wait_picture_change "$viewer" "$case_dir/last.ppm" "the next key after a topic was appended"
+    local left top
+    read -r left top < <(twips_of "$viewer")
+    sleep 0.5
+    keys Escape
+    expect_exit "Esc"
+    expect_saved "$case_dir/appended.txt" "$app_dir/help.txt" "$left" "$top"
+}
+
 # ---- the table ----
 
 cases=(
@@ -925,6 +1003,12 @@ cases=(
     "end_of_session|case_end_of_session"
     "first_placement|case_first_placement"
     "keys_return_after_about|case_keys_return_after_about"
+    "follows_vim_renaming|case_follows_editor vim_renaming"
+    "follows_vim_in_place|case_follows_editor vim_in_place"
+    "follows_sed|case_follows_editor sed"
+    "follows_cat|case_follows_editor cat"
+    "follows_delete_create|case_follows_editor delete_create"
+    "follows_append|case_follows_append"
 )
 # The held-key cases ten times each under load: a fault that shows one time in three shows here.
 for round in 01 02 03 04 05 06 07 08 09 10; do
