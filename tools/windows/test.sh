@@ -129,7 +129,7 @@ run_package_notices() {
 }
 
 windows_e2e_cases=(^start_on_sample$ ^navigate_and_return$ ^drag_moves_and_reopens$ ^missing_file_background$
-    ^read_only_untouched$ ^japanese_folder$ ^end_of_session$)
+    ^read_only_untouched$ ^japanese_folder$ ^end_of_session$ ^follows_sed$ ^follows_cat$)
 
 run_package_notices
 run_unit_tests
