@@ -121,23 +121,25 @@ TEST(DocumentReading, ReadsThePassesTheViewNeeds)
     struct Row {
         const char* name;
         std::optional<std::string> bytes; // none: no help.txt
-        ShownView view;
+        Kind kind;
+        const char16_t* heading; // the entry of the topic shown, and which of the equal ones it is
+        int occurrence;
         bool foundNoFile;
         std::optional<std::u16string> viewText; // the text the second pass shows; none: no second pass
     };
     const Row rows[] = {
-        {"the contents: the list alone", ThreeTopics, {Kind::Contents, u"■Two", 0}, false, std::nullopt},
-        {"a topic still listed", ThreeTopics, {Kind::Topic, u"■Two", 0}, false, u"Two body.\r\n"},
-        {"a topic no longer listed", ThreeTopics, {Kind::Topic, u"■Three", 0}, false, std::nullopt},
-        {"the second of two equal headings", ThreeTopics, {Kind::Topic, u"■One", 1}, false, u"One body.\r\n"},
-        {"a third of two equal headings", ThreeTopics, {Kind::Topic, u"■One", 2}, false, std::nullopt},
-        {"the whole text, still without topics", NoTopics, {Kind::WholeText, {}, 0}, false,
+        {"the contents: the list alone", ThreeTopics, Kind::Contents, u"■Two", 0, false, std::nullopt},
+        {"a topic still listed", ThreeTopics, Kind::Topic, u"■Two", 0, false, u"Two body.\r\n"},
+        {"a topic no longer listed", ThreeTopics, Kind::Topic, u"■Three", 0, false, std::nullopt},
+        {"the second of two equal headings", ThreeTopics, Kind::Topic, u"■One", 1, false, u"One body.\r\n"},
+        {"a third of two equal headings", ThreeTopics, Kind::Topic, u"■One", 2, false, std::nullopt},
+        {"the whole text, still without topics", NoTopics, Kind::WholeText, u"", 0, false,
          u"Just some text.\r\nAnd more."},
-        {"the whole text, now with topics", ThreeTopics, {Kind::WholeText, {}, 0}, false, std::nullopt},
-        {"the notice, the file back without topics", NoTopics, {Kind::Notice, {}, 0}, false,
+        {"the whole text, now with topics", ThreeTopics, Kind::WholeText, u"", 0, false, std::nullopt},
+        {"the notice, the file back without topics", NoTopics, Kind::Notice, u"", 0, false,
          u"Just some text.\r\nAnd more."},
-        {"the notice, the file back with topics", ThreeTopics, {Kind::Notice, {}, 0}, false, std::nullopt},
-        {"a topic, the file gone", std::nullopt, {Kind::Topic, u"■Two", 0}, true, std::nullopt},
+        {"the notice, the file back with topics", ThreeTopics, Kind::Notice, u"", 0, false, std::nullopt},
+        {"a topic, the file gone", std::nullopt, Kind::Topic, u"■Two", 0, true, std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -145,7 +147,7 @@ TEST(DocumentReading, ReadsThePassesTheViewNeeds)
         if (row.bytes)
             writeBytes(dir.helpFile(), *row.bytes);
         std::atomic<int> told = 0;
-        DocumentReading reading(dir.path(), row.view, [&told] { ++told; });
+        DocumentReading reading(dir.path(), ShownView{row.kind, row.heading, row.occurrence}, [&told] { ++told; });
         reading.finish();
 
         EXPECT_EQ(told.load(), 1);
