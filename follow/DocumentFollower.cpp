@@ -48,6 +48,12 @@ DocumentFollower::DocumentFollower(std::filesystem::path file, Timing timing, QO
     m_looking.start();
 }
 
+void DocumentFollower::followFrom(const FileState& state)
+{
+    m_told = state;
+    look();
+}
+
 void DocumentFollower::look()
 {
     if (!m_settling.isActive() && stateOf(m_file) != m_told)

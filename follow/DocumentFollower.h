@@ -39,6 +39,9 @@ public:
     explicit DocumentFollower(std::filesystem::path file, QObject* parent = nullptr);
     DocumentFollower(std::filesystem::path file, Timing timing, QObject* parent = nullptr);
 
+    // Takes state for the one last shown (the file as a reading that began before the follower
+    // found it): a file that differs now is told once it has settled.
+    void followFrom(const FileState& state);
     // Looks at the file now (the reader came back to the window).
     void look();
     // Whether the system's events reach the follower for the file and its folder.

@@ -4,6 +4,7 @@
 
 ContentsAhead::ContentsAhead(std::filesystem::path directory)
     : m_directory(std::move(directory))
+    , m_fileBeforeReading(helpfile::fs::fileIdentityAt(m_directory / "help.txt"))
     , m_pass([this] { helpfile::ProcessHelpFile(helpfile::HelpFileMode::Contents, m_recording, m_directory); })
 {
 }

@@ -22,6 +22,11 @@ DocumentRefresh::~DocumentRefresh()
     m_reading.reset(); // waits for the worker; its call back to us is dropped with us
 }
 
+void DocumentRefresh::followFrom(const std::optional<helpfile::fs::FileIdentity>& state)
+{
+    m_follower->followFrom(state);
+}
+
 bool DocumentRefresh::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)

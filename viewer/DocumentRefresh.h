@@ -1,11 +1,13 @@
 #pragma once
 
+#include "helpfile/FileSystem.h"
 #include "viewer/DocumentReading.h"
 
 #include <QObject>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -36,6 +38,8 @@ public:
     // Whether another program has saved the file since the window opened.
     bool othersChangedFile() const { return m_othersChanged; }
     follow::DocumentFollower& follower() { return *m_follower; }
+    // The window shows the file as a reading that began with the file in state found it.
+    void followFrom(const std::optional<helpfile::fs::FileIdentity>& state);
 
 signals:
     // A reading of the changed file is shown.

@@ -342,6 +342,7 @@ void Form1::showFirstContents()
     const std::unique_ptr<ContentsAhead> contents = std::move(m_firstContents);
     m_shown = ShownView::Kind::Contents;
     m_busyPointer.run([this, &contents] { contents->showOn(*this); });
+    m_refresh->followFrom(contents->fileBeforeReading()); // a save during the reading is not lost
     presentContents();
 }
 

@@ -79,6 +79,7 @@ void letEventLoopsRunAgain()
 class FollowingTest : public QObject {
     Q_OBJECT
 private slots:
+    void aSaveDuringTheOpeningReadIsShown();
     void anOpenTopicShowsTheSaveAtTheSameLine();
     void theContentsHoldExactlyTheFilesTopics_data();
     void theContentsHoldExactlyTheFilesTopics();
@@ -90,6 +91,20 @@ private slots:
     void afterOthersSavedThePositionWaitsForTheClose();
     void theFindWindowSearchesTheNewText();
 };
+
+// The window follows the file from the state the opening read found, not from when it was built.
+void FollowingTest::aSaveDuringTheOpeningReadIsShown()
+{
+    HelpFolder folder(guideWith({"One"}));
+    auto ahead = std::make_unique<ContentsAhead>(folder.path());
+    QTest::qWait(100); // the read is done by now, most often
+    saveAsAnEditor(folder, guideWith({"One", "Two"}));
+    Form1 form(folder.path(), std::move(ahead));
+    QSignalSpy shown(&form.documentRefresh(), &DocumentRefresh::shown);
+    form.load();
+    QVERIFY(shown.wait(5000));
+    QCOMPARE(form.List1->entryCount(), 2);
+}
 
 void FollowingTest::anOpenTopicShowsTheSaveAtTheSameLine()
 {
