@@ -328,6 +328,16 @@ void TextBox::markSpans(const std::vector<LineSpan>& spans, const QColor& backgr
     marks.reserve(static_cast<qsizetype>(spans.size()));
     QTextCharFormat format;
     format.setBackground(background);
+    // Every piece the marks need is handed to Qt before the first mark is made: each piece handed
+    // over later moves every mark already made.
+    const auto lastLine = std::max_element(
+        spans.begin(), spans.end(), [](const LineSpan& a, const LineSpan& b) { return a.line < b.line; });
+    if (lastLine != spans.end()) {
+        LineStarts toLast(m_text);
+        if (!documentSpan(toLast, {lastLine->line + 1, 0, 0})) // the text's last line: all of it
+            while (m_pieces)
+                feedPieces();
+    }
     LineStarts lines(m_text);
     for (const LineSpan& span : spans) {
         const std::optional<std::pair<int, int>> positions = documentSpan(lines, span);
