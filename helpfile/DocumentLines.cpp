@@ -42,17 +42,19 @@ public:
     }
 
 private:
+    // The heading's text is moved, not copied: in a file whose lines end in LF alone the title is
+    // the whole file, and a copy would cost the file's size twice over.
     bool takeHeading(int fileLine)
     {
-        m_heading = m_text;
+        m_heading.swap(m_text);
         if (!m_titleSeen) {
             m_titleSeen = true;
-            return m_visit({LinePlace::Title, -1, fileLine, m_text, m_heading});
+            return m_visit({LinePlace::Title, -1, fileLine, m_heading, m_heading});
         }
         if (++m_topic > kLastEntryIndex)
             return false;
         m_topicLine = 0;
-        return m_visit({LinePlace::Heading, m_topic, 0, m_text, m_heading});
+        return m_visit({LinePlace::Heading, m_topic, 0, m_heading, m_heading});
     }
 
     const std::function<bool(const DocumentLine&)>& m_visit;
