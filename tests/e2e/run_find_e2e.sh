@@ -203,7 +203,7 @@ done
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended while searching the 6 MB file"
 growth=$((peak - before))
 echo "6 MB LF file ($size bytes): the search grew the program by $((growth / 1048576)) MB"
-((growth < 6 * size)) || fail "the search of the 6 MB file took $growth bytes, more than six times the file"
+((growth < 3 * size)) || fail "the search of the 6 MB file took $growth bytes, more than three times the file"
 xdotool key Return
 sleep 2
 window_named 検索 >/dev/null || fail "the find window is gone after going to a hit in the long line"
