@@ -32,10 +32,13 @@ public:
         const QFontMetrics boldMetrics(bold);
 
         const QString leadText = text.first(std::min(lead, text.size()));
-        const int leadWidth = std::min(plainMetrics.horizontalAdvance(leadText), room.width() / 2);
+        const int wholeLeadWidth = plainMetrics.horizontalAdvance(leadText);
+        const int leadWidth = std::min(wholeLeadWidth, room.width() / 2);
         painter->setFont(plain);
-        painter->drawText(QRect(room.left(), room.top(), leadWidth, room.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            plainMetrics.elidedText(leadText, Qt::ElideRight, leadWidth));
+        // Qt's elision measures a little differently: a lead that fits is drawn as it is.
+        painter->drawText(QRect(room.left(), room.top(), leadWidth + 1, room.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            wholeLeadWidth <= leadWidth ? leadText : plainMetrics.elidedText(leadText, Qt::ElideRight, leadWidth));
 
         const qsizetype markStart = std::clamp<qsizetype>(mark.x(), lead, text.size());
         const qsizetype markEnd = std::clamp<qsizetype>(markStart + mark.y(), markStart, text.size());
