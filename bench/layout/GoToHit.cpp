@@ -3,7 +3,8 @@
 // from the contents to the hit and ends at the text's next paint:
 //   - near the start: the hit on the topic's second line (the baseline);
 //   - the middle, and the last line: only the lines around the hit should be laid out;
-//   - the last line with every line a hit: the others are marked as well.
+//   - the last line with every line a hit: its 500 neighbours are marked as well, as the find
+//     window marks them.
 // Each case runs three times; the fastest counts. Prints the ratios; they should stay at or below 2.
 //
 //   layout_go_to_hit [--lines 150000]   (the file is made under /tmp and removed)
@@ -28,6 +29,7 @@
 namespace {
 
 constexpr int kRuns = 3;
+constexpr size_t kMarkedNeighbours = 500; // as many as the find window marks around a hit
 
 // "Line <n> ..." lines of about 130 characters, which the viewer wraps; the words "first mark",
 // "middle mark" and "last mark" stand on the second, the middle and the last line.
@@ -118,10 +120,11 @@ int main(int argc, char** argv)
             return 1;
         }
         const search::Hit& hit = hits.back();
+        // The find window marks the current hit's nearest neighbours in its topic.
         std::vector<search::Hit> others;
         if (row.othersMarked)
-            std::copy_if(hits.begin(), hits.end(), std::back_inserter(others),
-                [&](const search::Hit& other) { return other.topic == hit.topic; });
+            std::copy_if(hits.end() - std::min<size_t>(hits.size(), kMarkedNeighbours), hits.end() - 1,
+                std::back_inserter(others), [&](const search::Hit& other) { return other.topic == hit.topic; });
         const double ms = fastest(directory, hit, others);
         if (baseline == 0)
             baseline = ms;

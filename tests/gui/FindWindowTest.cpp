@@ -94,6 +94,7 @@ private slots:
     void goingToAHitSelectsItAndMarksTheOthers();
     void aHitBelowWrappedLinesIsAThirdDown();
     void aHitPastTheScrollBarsReachIsInView();
+    void marksOfEveryLineLayOutOnlyTheirLines();
     void aHitInLongLinesIsSelectedExactly_data();
     void aHitInLongLinesIsSelectedExactly();
     void aHitInAHeadingOpensItsTopicAtTheTop();
@@ -368,6 +369,25 @@ void FindWindowTest::aHitPastTheScrollBarsReachIsInView()
     const int top = topBlockNumber(text);
     text.scrollLines(-1);
     QCOMPARE(topBlockNumber(text), top - 1);
+}
+
+// Every line holds a hit: going to the last one marks its neighbours, and lays out no more than
+// the lines they stand in, not the 34,000 before.
+void FindWindowTest::marksOfEveryLineLayOutOnlyTheirLines()
+{
+    ViewerFixture viewer(numberedTopic(34000, 0));
+    FindWindow& find = openFind(viewer);
+    search(find, u"line"_qs);
+    QCOMPARE(find.hits().size(), qsizetype(34000));
+    QTest::keyClick(find.windowHandle(), Qt::Key_Return, Qt::ShiftModifier); // the last hit
+    window::TextBox& text = *viewer.form().Text1;
+    QCOMPARE(text.textCursor().blockNumber(), 33999);
+    QVERIFY2(laidOutBlocks(text) < 2000, qPrintable(QString::number(laidOutBlocks(text))));
+    std::vector<int> marked;
+    for (const QTextEdit::ExtraSelection& mark : text.extraSelections())
+        marked.push_back(mark.cursor.blockNumber());
+    QVERIFY(std::find(marked.begin(), marked.end(), 33998) != marked.end());
+    QVERIFY(std::find(marked.begin(), marked.end(), topBlockNumber(text)) != marked.end());
 }
 
 // Lines longer than a paragraph of the text box are handed to Qt in pieces; a hit in a later piece,
