@@ -202,7 +202,7 @@ for ((i = 0; i < 100; i++)); do
 done
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended while searching the 6 MB file"
 growth=$((peak - before))
-echo "6 MB LF file ($size bytes): the search grew the program by $((growth / 1048576)) MB"
+echo "6 MB LF file ($size bytes): the search grew the program by $((growth / 1048576)) MB, $((growth * 100 / size))% of the file"
 ((growth < 3 * size)) || fail "the search of the 6 MB file took $growth bytes, more than three times the file"
 xdotool key Return
 sleep 2
