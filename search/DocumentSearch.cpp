@@ -30,7 +30,8 @@ QStringView viewOf(std::u16string_view text)
 // is never shown. Headings are told apart by a hash of their text, so none is kept.
 class Reachability {
 public:
-    // Whether the lines of line's topic can be shown; called for every line in order.
+    // Whether the lines of line's topic can be shown; called for every line in order, with its
+    // first slice. A heading given in slices is told apart by its first one.
     bool reachable(const DocumentLine& line)
     {
         if (line.place == LinePlace::Title || line.place == LinePlace::Heading)
@@ -57,20 +58,25 @@ public:
     {
     }
 
-    void add(const DocumentLine& line, const std::vector<Span>& spans)
+    // Adds a hit of line, found in text, which starts at the line's character textStart.
+    void add(const DocumentLine& line, const Span& span, QStringView text, qsizetype textStart, bool goesOn)
     {
-        for (const Span& span : spans) {
-            const Hit hit{line.place, line.topic, line.line, span};
-            if (line.topic >= 0) {
-                m_batch.add(hit, line.text, line.heading);
-            } else {
-                if (line.place == LinePlace::Title && m_titleHits.first == m_titleHits.second)
-                    m_titleHits.first = m_outsideTopics.size();
-                m_outsideTopics.add(hit, line.text, line.heading);
-                if (line.place == LinePlace::Title)
-                    m_titleHits.second = m_outsideTopics.size();
-            }
+        const Hit hit{line.place, line.topic, line.line, span};
+        const std::u16string_view shown(
+            reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+        if (line.topic >= 0) {
+            m_batch.add(hit, shown, textStart, goesOn, line.heading);
+        } else {
+            if (line.place == LinePlace::Title && m_titleHits.first == m_titleHits.second)
+                m_titleHits.first = m_outsideTopics.size();
+            m_outsideTopics.add(hit, shown, textStart, goesOn, line.heading);
+            if (line.place == LinePlace::Title)
+                m_titleHits.second = m_outsideTopics.size();
         }
+    }
+
+    void lineDone(const DocumentLine& line)
+    {
         if (line.topic >= 0)
             sendWhenDue();
     }
@@ -119,6 +125,74 @@ private:
     Clock::time_point m_lastSent = Clock::now();
 };
 
+// Searches a line given whole or in slices. A slice is searched together with the end of the
+// slice before it, so a hit across the cut is found, and with the characters a row shows before
+// a hit; a hit that starts near a slice's end waits for the next slice, where it has the
+// characters after it too.
+class LineSearch {
+public:
+    LineSearch(const Matcher& matcher, HitCollector& hits)
+        : m_matcher(matcher)
+        , m_hits(hits)
+        , m_margin(4 * matcher.foldedLength() + 16 + HitList::LongestMatch + HitList::After)
+    {
+    }
+
+    bool search(const DocumentLine& line, std::stop_token stop)
+    {
+        if (line.offset == 0 && line.lineEnds) { // a whole line: no copy
+            if (m_matcher.findAll(viewOf(line.text), m_spans, stop)) {
+                for (const Span& span : m_spans)
+                    m_hits.add(line, span, viewOf(line.text), 0, false);
+            }
+            m_hits.lineDone(line);
+            return !stop.stop_requested();
+        }
+        if (line.offset == 0) {
+            m_window.clear();
+            m_windowStart = 0;
+            m_taken = 0;
+        }
+        m_window.append(viewOf(line.text));
+        const qsizetype limit = line.lineEnds ? m_window.size() : std::max<qsizetype>(0, m_window.size() - m_margin);
+        if (m_matcher.findAll(m_window, m_spans, stop)) {
+            for (const Span& span : m_spans) {
+                if (span.start >= limit)
+                    break;
+                const Span inLine{m_windowStart + span.start, span.length};
+                if (inLine.start < m_taken)
+                    continue;
+                m_hits.add(line, inLine, m_window, m_windowStart, !line.lineEnds);
+                m_taken = inLine.start + inLine.length;
+            }
+        }
+        if (!line.lineEnds)
+            keepEnd(limit);
+        m_hits.lineDone(line);
+        return !stop.stop_requested();
+    }
+
+private:
+    // Keeps what the next slice needs: from the characters a row shows before the first hit still
+    // to be found.
+    void keepEnd(qsizetype limit)
+    {
+        qsizetype from = std::max<qsizetype>(0, limit - HitList::Before - 1);
+        if (from > 0 && m_window[from].isLowSurrogate())
+            --from;
+        m_window.remove(0, from);
+        m_windowStart += from;
+    }
+
+    const Matcher& m_matcher;
+    HitCollector& m_hits;
+    const qsizetype m_margin;
+    std::vector<Span> m_spans;
+    QString m_window;
+    qsizetype m_windowStart = 0; // the line's characters before the window
+    qsizetype m_taken = 0; // the line's characters already in a hit
+};
+
 } // namespace
 
 SearchEnd searchDocument(const std::filesystem::path& directory, QStringView query, KanaMatching kana,
@@ -129,17 +203,17 @@ SearchEnd searchDocument(const std::filesystem::path& directory, QStringView que
         return SearchEnd::Done;
     Reachability reachability;
     HitCollector hits(take);
-    std::vector<Span> spans;
+    LineSearch lines(matcher, hits);
+    bool reachable = true;
     const auto visit = [&](const DocumentLine& line) {
         if (stop.stop_requested())
             return false;
-        if (line.place == LinePlace::Heading)
-            hits.topicSeen();
-        if (!reachability.reachable(line))
-            return true;
-        if (matcher.findAll(viewOf(line.text), spans, stop))
-            hits.add(line, spans);
-        return !stop.stop_requested();
+        if (line.offset == 0) {
+            if (line.place == LinePlace::Heading)
+                hits.topicSeen();
+            reachable = reachability.reachable(line);
+        }
+        return !reachable || lines.search(line, stop);
     };
     const helpfile::DocumentLinesStatus status = helpfile::readDocumentLines(directory, visit);
     if (status == helpfile::DocumentLinesStatus::Missing)

@@ -84,29 +84,36 @@ static void appendShown(std::u16string& block, QStringView text)
 
 void HitList::add(const Hit& hit, std::u16string_view line, std::u16string_view heading)
 {
+    add(hit, line, 0, false, heading);
+}
+
+void HitList::add(
+    const Hit& hit, std::u16string_view line, qsizetype textStart, bool goesOn, std::u16string_view heading)
+{
     if (m_headings.empty() || hit.topic != m_headingTopic || heading.size() != m_headingLength) {
         startHeading(heading);
         m_headingTopic = hit.topic;
         m_headingLength = heading.size();
     }
     const QStringView text = viewOf(line);
-    const qsizetype hitEnd = hit.span.start + hit.span.length;
-    const qsizetype beforeStart = cutForward(text, std::max<qsizetype>(0, hit.span.start - Before));
-    const qsizetype matchEnd = cutBackward(text, std::min(hitEnd, hit.span.start + LongestMatch));
+    const qsizetype hitStart = hit.span.start - textStart;
+    const qsizetype hitEnd = hitStart + hit.span.length;
+    const qsizetype beforeStart = cutForward(text, std::max<qsizetype>(0, hitStart - Before));
+    const qsizetype matchEnd = cutBackward(text, std::min(hitEnd, hitStart + LongestMatch));
     const qsizetype afterEnd = cutBackward(text, std::min(text.size(), hitEnd + After));
-    const bool cutBefore = beforeStart > 0;
+    const bool cutBefore = textStart + beforeStart > 0;
     const bool cutMatch = matchEnd < hitEnd;
-    const bool cutAfter = afterEnd < text.size();
+    const bool cutAfter = afterEnd < text.size() || goesOn;
 
-    const qsizetype length = cutBefore + (hit.span.start - beforeStart) + (matchEnd - hit.span.start) + cutMatch
-        + (afterEnd - hitEnd) + cutAfter;
+    const qsizetype length
+        = cutBefore + (hitStart - beforeStart) + (matchEnd - hitStart) + cutMatch + (afterEnd - hitEnd) + cutAfter;
     std::u16string& block = blockFor(length);
     const size_t offset = block.size();
     if (cutBefore)
         block.push_back(Ellipsis.unicode());
-    appendShown(block, text.sliced(beforeStart, hit.span.start - beforeStart));
+    appendShown(block, text.sliced(beforeStart, hitStart - beforeStart));
     const size_t beforeLength = block.size() - offset;
-    appendShown(block, text.sliced(hit.span.start, matchEnd - hit.span.start));
+    appendShown(block, text.sliced(hitStart, matchEnd - hitStart));
     if (cutMatch)
         block.push_back(Ellipsis.unicode());
     const size_t matchLength = block.size() - offset - beforeLength;

@@ -47,6 +47,9 @@ public:
     // Adds a hit in line (the line's whole text) under heading; the heading is cut and kept once
     // for the hits of one topic (outside topics: once for the notes before the title, once after it).
     void add(const Hit& hit, std::u16string_view line, std::u16string_view heading);
+    // The same for a line given in slices: text is the part of the line that starts at its
+    // character textStart, and goesOn tells whether the line goes on after it.
+    void add(const Hit& hit, std::u16string_view text, qsizetype textStart, bool goesOn, std::u16string_view heading);
     // A list of the hits first to last (not included), copied.
     HitList copyOf(qsizetype first, qsizetype last) const;
     // Moves every hit of later to the end of this list.

@@ -17,6 +17,8 @@ public:
 
     // True for a query that folds to nothing but blanks: it matches nowhere.
     bool foldsToNothing() const { return m_query.isEmpty(); }
+    // The folded query's length: no hit spans more than a few times as many characters.
+    qsizetype foldedLength() const { return m_query.size(); }
 
     // Sets hits to every occurrence in line, in order and not overlapping, as spans of line;
     // returns whether there was any. A character that folds to several (Ⅲ to iii) gives at most

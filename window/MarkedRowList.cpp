@@ -32,38 +32,67 @@ public:
         const QFontMetrics boldMetrics(bold);
 
         const QString leadText = text.first(std::min(lead, text.size()));
-        const int leadWidth = std::min(plainMetrics.horizontalAdvance(leadText), room.width() / 2);
+        const int wholeLeadWidth = plainMetrics.horizontalAdvance(leadText);
+        const int leadWidth = std::min(wholeLeadWidth, room.width() / 2);
         painter->setFont(plain);
-        painter->drawText(QRect(room.left(), room.top(), leadWidth, room.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            plainMetrics.elidedText(leadText, Qt::ElideRight, leadWidth));
+        // Qt's elision measures a little differently: a lead that fits is drawn as it is.
+        painter->drawText(QRect(room.left(), room.top(), leadWidth + 1, room.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            wholeLeadWidth <= leadWidth ? leadText : plainMetrics.elidedText(leadText, Qt::ElideRight, leadWidth));
 
         const qsizetype markStart = std::clamp<qsizetype>(mark.x(), lead, text.size());
         const qsizetype markEnd = std::clamp<qsizetype>(markStart + mark.y(), markStart, text.size());
-        const QString before = text.sliced(lead, markStart - lead);
-        const QString marked = text.sliced(markStart, markEnd - markStart);
-        const QString after = text.sliced(markEnd);
         const QRect stretch(room.left() + leadWidth, room.top(), room.width() - leadWidth, room.height());
-        const int beforeWidth = plainMetrics.horizontalAdvance(before);
-        const int markWidth = boldMetrics.horizontalAdvance(marked);
-        const int wholeWidth = beforeWidth + markWidth + plainMetrics.horizontalAdvance(after);
-        // The mark's middle in the room's middle, unless the stretch then leaves room unused.
-        int x = stretch.width() / 2 - beforeWidth - markWidth / 2;
-        x = std::max(std::min(x, 0), std::min(0, stretch.width() - wholeWidth));
+        const FittedStretch fitted = fitStretch(
+            {text.sliced(lead, markStart - lead), text.sliced(markStart, markEnd - markStart), text.sliced(markEnd)},
+            plainMetrics, boldMetrics, stretch.width());
         painter->setClipRect(stretch);
-        const auto draw = [&](const QString& part, const QFont& font, int width) {
+        int x = stretch.left();
+        const auto draw = [&](const QString& part, const QFont& font, const QFontMetrics& metrics) {
+            const int width = metrics.horizontalAdvance(part);
             painter->setFont(font);
-            painter->drawText(QRect(stretch.left() + x, stretch.top(), width + 1, stretch.height()),
-                Qt::AlignLeft | Qt::AlignVCenter, part);
+            painter->drawText(
+                QRect(x, stretch.top(), width + 1, stretch.height()), Qt::AlignLeft | Qt::AlignVCenter, part);
             x += width;
         };
-        draw(before, plain, beforeWidth);
-        draw(marked, bold, markWidth);
-        draw(after, plain, wholeWidth - beforeWidth - markWidth);
+        draw(fitted.before, plain, plainMetrics);
+        draw(fitted.marked, bold, boldMetrics);
+        draw(fitted.after, plain, plainMetrics);
         painter->restore();
     }
 };
 
 } // namespace
+
+// The mark keeps its whole width where it fits; the room left goes to the text on either side,
+// half each when both are longer, so the mark stands in the middle; a side with less text leaves
+// its share to the other.
+FittedStretch fitStretch(const FittedStretch& whole, const QFontMetrics& plain, const QFontMetrics& bold, int width)
+{
+    const QString ellipsis(QChar(0x2026));
+    const int markWidth = bold.horizontalAdvance(whole.marked);
+    if (markWidth > width) {
+        const QString before = whole.before.isEmpty() ? QString() : ellipsis;
+        const int room = std::max(0, width - plain.horizontalAdvance(before));
+        return {before, bold.elidedText(whole.marked, Qt::ElideRight, room), {}};
+    }
+    const int room = width - markWidth;
+    const int beforeWidth = plain.horizontalAdvance(whole.before);
+    const int afterWidth = plain.horizontalAdvance(whole.after);
+    if (beforeWidth + afterWidth <= room)
+        return whole;
+    int beforeRoom = room / 2;
+    if (beforeWidth <= beforeRoom)
+        beforeRoom = beforeWidth;
+    else if (afterWidth <= room - beforeRoom)
+        beforeRoom = room - afterWidth;
+    // Qt's elision measures a little differently: a side that fits is kept as it is.
+    const auto cut = [&plain](const QString& side, int sideWidth, Qt::TextElideMode mode, int sideRoom) {
+        return sideWidth <= sideRoom ? side : plain.elidedText(side, mode, sideRoom);
+    };
+    return {cut(whole.before, beforeWidth, Qt::ElideLeft, beforeRoom), whole.marked,
+        cut(whole.after, afterWidth, Qt::ElideRight, room - beforeRoom)};
+}
 
 MarkedRowList::MarkedRowList(QWidget* parent)
     : QListView(parent)

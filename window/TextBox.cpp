@@ -5,12 +5,12 @@
 #include "window/Text.h"
 #include "window/Zoom.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWheelEvent>
@@ -32,10 +32,10 @@ static constexpr int ContinuationState = 1;
 TextBox::TextBox(QWidget* parent)
     : KeyedControl<QPlainTextEdit>(parent)
     , m_layout(this,
-               [this] {
-                   if (isVisible())
-                       layOutText();
-               })
+          [this] {
+              if (isVisible())
+                  layOutText();
+          })
     , m_feeding(this, [this] { feedPieces(); })
 {
     setReadOnly(true);
@@ -69,6 +69,8 @@ void TextBox::layOutText()
     stopFeeding();
     m_shown = displayText(m_text);
     m_pieces.emplace(m_shown);
+    m_continuations.clear();
+    m_fedUpTo = 0;
     clear();
     feedPieces();
     moveCursor(QTextCursor::Start);
@@ -90,6 +92,9 @@ void TextBox::feedPieces()
             batch.append(u'\n');
         batch.append(QStringView(m_shown).mid(piece.start, piece.length));
         continues.push_back(piece.continuesLine);
+        if (piece.continuesLine)
+            m_continuations.push_back(piece.start);
+        m_fedUpTo = piece.start + piece.length;
     }
     const int firstBlock = first ? 0 : document()->blockCount();
     QTextCursor end(document());
@@ -252,76 +257,95 @@ QMimeData* TextBox::createMimeDataFromSelection() const
     return data;
 }
 
-// Where line `line` starts in the text as drawn, where every line end is one character.
-static std::optional<qsizetype> shownLineStart(const std::u16string& text, int line)
+// Where line `line` starts in the text as drawn, where every line end is one character. Lines
+// asked for in order are found from the last one found, so marking every line of a long text
+// reads the text once.
+std::optional<qsizetype> TextBox::LineStarts::shownStart(int line)
 {
-    qsizetype shown = 0;
-    size_t at = 0;
-    for (int passed = 0; passed < line; ++passed) {
-        const size_t end = text.find(u'\r', at);
+    if (line < m_line)
+        *this = LineStarts(*m_text);
+    const std::u16string& text = *m_text;
+    for (; m_line < line; ++m_line) {
+        const size_t end = text.find(u'\r', m_at);
         if (end == std::u16string::npos)
             return std::nullopt;
-        shown += static_cast<qsizetype>(end - at) + 1;
-        at = end + 1 + (end + 1 < text.size() && text[end + 1] == u'\n' ? 1 : 0);
+        m_shown += static_cast<qsizetype>(end - m_at) + 1;
+        m_at = end + 1 + (end + 1 < text.size() && text[end + 1] == u'\n' ? 1 : 0);
     }
-    return shown;
+    return m_shown;
 }
 
-// The document holds the drawn text in pieces, one block each; a block that does not go on with
-// the line before stands where the drawn text had a line end. Pieces not yet handed to Qt are
-// handed over up to the offset first.
-int TextBox::documentPosition(qsizetype shownOffset)
+// The document holds the drawn text in pieces, one block each; every block boundary stands for a
+// line end of the drawn text except where a piece goes on with a line, so a position is the drawn
+// offset plus the continuations before it. An offset where a continuation starts is the start of
+// its block for the start of a span and the end of the block before for the end of one. Pieces not
+// yet handed to Qt are handed over up to the offset first.
+int TextBox::documentPosition(qsizetype shownOffset, SpanEdge edge)
 {
-    while (m_pieces && document()->characterCount() <= shownOffset + document()->blockCount())
+    while (m_pieces && m_fedUpTo <= shownOffset)
         feedPieces();
-    qsizetype shownAt = 0;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin() && block.userState() != ContinuationState)
-            ++shownAt;
-        const qsizetype length = block.length() - 1;
-        if (shownOffset <= shownAt + length)
-            return block.position() + static_cast<int>(shownOffset - shownAt);
-        shownAt += length;
-    }
-    return -1;
+    const auto continuationsBefore = edge == SpanEdge::Start
+        ? std::upper_bound(m_continuations.begin(), m_continuations.end(), shownOffset)
+        : std::lower_bound(m_continuations.begin(), m_continuations.end(), shownOffset);
+    const qsizetype position = shownOffset + (continuationsBefore - m_continuations.begin());
+    if (shownOffset < 0 || position >= document()->characterCount())
+        return -1;
+    return static_cast<int>(position);
+}
+
+std::optional<std::pair<int, int>> TextBox::documentSpan(LineStarts& lines, const LineSpan& span)
+{
+    const std::optional<qsizetype> lineStart = lines.shownStart(span.line);
+    if (!lineStart)
+        return std::nullopt;
+    const int from = documentPosition(*lineStart + span.start, SpanEdge::Start);
+    const int to = documentPosition(*lineStart + span.start + span.length, SpanEdge::End);
+    if (from < 0 || to < 0)
+        return std::nullopt;
+    return std::pair(from, std::max(from, to));
 }
 
 int TextBox::selectInLine(int line, qsizetype start, qsizetype length)
 {
     layOutText();
-    const std::optional<qsizetype> lineStart = shownLineStart(m_text, line);
-    if (!lineStart)
-        return -1;
-    const int from = documentPosition(*lineStart + start);
-    const int to = documentPosition(*lineStart + start + length);
-    if (from < 0 || to < 0)
+    LineStarts lines(m_text);
+    const std::optional<std::pair<int, int>> span = documentSpan(lines, {line, start, length});
+    if (!span)
         return -1;
     QTextCursor selection(document());
-    selection.setPosition(from);
-    selection.setPosition(to, QTextCursor::KeepAnchor);
+    selection.setPosition(span->first);
+    selection.setPosition(span->second, QTextCursor::KeepAnchor);
     const int view = verticalScrollBar()->value();
     setTextCursor(selection);
     verticalScrollBar()->setValue(view);
-    return visualLineOf(from);
+    return visualLineOf(span->first);
 }
 
 void TextBox::markSpans(const std::vector<LineSpan>& spans, const QColor& background)
 {
     layOutText(); // a text laid out later would drop the marks
     QList<QTextEdit::ExtraSelection> marks;
+    marks.reserve(static_cast<qsizetype>(spans.size()));
     QTextCharFormat format;
     format.setBackground(background);
+    // Every piece the marks need is handed to Qt before the first mark is made: each piece handed
+    // over later moves every mark already made.
+    const auto lastLine = std::max_element(
+        spans.begin(), spans.end(), [](const LineSpan& a, const LineSpan& b) { return a.line < b.line; });
+    if (lastLine != spans.end()) {
+        LineStarts toLast(m_text);
+        if (!documentSpan(toLast, {lastLine->line + 1, 0, 0})) // the text's last line: all of it
+            while (m_pieces)
+                feedPieces();
+    }
+    LineStarts lines(m_text);
     for (const LineSpan& span : spans) {
-        const std::optional<qsizetype> lineStart = shownLineStart(m_text, span.line);
-        if (!lineStart)
-            continue;
-        const int from = documentPosition(*lineStart + span.start);
-        const int to = documentPosition(*lineStart + span.start + span.length);
-        if (from < 0 || to < 0)
+        const std::optional<std::pair<int, int>> positions = documentSpan(lines, span);
+        if (!positions)
             continue;
         QTextCursor cursor(document());
-        cursor.setPosition(from);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.setPosition(positions->first);
+        cursor.setPosition(positions->second, QTextCursor::KeepAnchor);
         marks.append({cursor, format});
     }
     setExtraSelections(marks);
@@ -333,17 +357,21 @@ int TextBox::visibleLineCount() const
     return std::max(1, viewport()->height() / lineHeight);
 }
 
-// The blocks up to the position are laid out first: a block not yet laid out counts as one line.
+// The visual line as the view counts it: a block not yet laid out counts as one line, so only the
+// position's block and a screenful above it are laid out, never the whole text before. The lines
+// a view of it shows above it are then counted exactly, wherever it stands in a long text.
 int TextBox::visualLineOf(int position)
 {
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     const QTextBlock target = document()->findBlock(position);
-    int lines = 0;
-    for (QTextBlock block = document()->begin(); block.isValid() && block != target; block = block.next()) {
+    int linesAbove = 0;
+    for (QTextBlock block = target.previous(); block.isValid() && linesAbove < visibleLineCount();
+         block = block.previous()) {
         layout->blockBoundingRect(block);
-        lines += block.lineCount();
+        linesAbove += block.lineCount();
     }
     layout->blockBoundingRect(target);
+    int lines = target.firstLineNumber();
     const QTextLayout* lineLayout = target.layout();
     if (lineLayout && lineLayout->lineCount() > 0)
         lines += std::max(0, lineLayout->lineForTextPosition(position - target.position()).lineNumber());

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace window {
@@ -74,12 +75,31 @@ private:
     void feedPieces();
     void stopFeeding();
     void applyFont();
-    int documentPosition(qsizetype shownOffset);
+    // Finds where lines start in the text, from the last line found onwards.
+    class LineStarts {
+    public:
+        explicit LineStarts(const std::u16string& text)
+            : m_text(&text)
+        {
+        }
+        std::optional<qsizetype> shownStart(int line);
+
+    private:
+        const std::u16string* m_text;
+        int m_line = 0;
+        size_t m_at = 0;
+        qsizetype m_shown = 0;
+    };
+    enum class SpanEdge { Start, End };
+    int documentPosition(qsizetype shownOffset, SpanEdge edge);
+    std::optional<std::pair<int, int>> documentSpan(LineStarts& lines, const LineSpan& span);
     int visualLineOf(int position);
 
     std::u16string m_text;
     QString m_shown; // the text as drawn, while it is handed to Qt
     std::optional<TextPieces> m_pieces; // the pieces not yet handed to Qt
+    std::vector<qsizetype> m_continuations; // where pieces that go on with a line start, as drawn
+    qsizetype m_fedUpTo = 0; // the end of the pieces handed to Qt, as drawn
     QueuedCall m_layout; // several writes in one handler cost one layout
     QueuedCall m_feeding; // the next slice of pieces
     float m_points = 11.25f;

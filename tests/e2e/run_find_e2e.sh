@@ -6,8 +6,8 @@
 # window open: the find window goes along, beside it and never over it. Last, a 6 MB help.txt with
 # LF line ends (one line of six million characters, the title) is searched for a word it holds on
 # every hundred bytes: the program must stay responsive and its growth stay a small multiple of the
-# file (it once took gigabytes). The line is read decoded whole (twice the file, and its growing
-# copy), and its 75,000 rows take about one and a half times the file, so the bound is eight times.
+# file (it once took gigabytes). The line is read a buffer at a time and searched in slices, so
+# what grows is mostly its 66,000 rows (about one and a half times the file): the bound is three times.
 #
 #   run_find_e2e.sh --binary PATH --sample PATH [--shots DIR]
 set -uo pipefail
@@ -86,7 +86,7 @@ type_keys() {
 }
 selected_in() { # selected_in WINDOW: selection-blue pixels in the viewer's topic text
     import -window "$1" -depth 8 "ppm:$work/view.ppm" 2>/dev/null || fail "no screenshot"
-    /usr/bin/python3 "$here/find_view.py" "$work/view.ppm" | sed 's/selected=//'
+    /usr/bin/python3 "$here/find_view.py" "$work/view.ppm" | sed -n 's/selected=//p'
 }
 
 viewer=$(window_named TENKO) || fail "the viewer did not open"
@@ -202,8 +202,8 @@ for ((i = 0; i < 100; i++)); do
 done
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended while searching the 6 MB file"
 growth=$((peak - before))
-echo "6 MB LF file ($size bytes): the search grew the program by $((growth / 1048576)) MB"
-((growth < 8 * size)) || fail "the search of the 6 MB file took $growth bytes, more than eight times the file"
+echo "6 MB LF file ($size bytes): the search grew the program by $((growth / 1048576)) MB, $((growth * 100 / size))% of the file"
+((growth < 3 * size)) || fail "the search of the 6 MB file took $growth bytes, more than three times the file"
 xdotool key Return
 sleep 2
 window_named 検索 >/dev/null || fail "the find window is gone after going to a hit in the long line"

@@ -9,14 +9,17 @@
 #include "window/TextBox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -48,6 +51,15 @@ int selectionRowInView(window::TextBox& text)
     QTextCursor start = text.textCursor();
     start.setPosition(start.selectionStart());
     return text.cursorRect(start).top() / text.fontMetrics().lineSpacing();
+}
+
+// How many blocks of the text box's document Qt has laid out.
+int laidOutBlocks(window::TextBox& text)
+{
+    int laidOut = 0;
+    for (QTextBlock block = text.document()->begin(); block.isValid(); block = block.next())
+        laidOut += block.layout()->lineCount() > 0 ? 1 : 0;
+    return laidOut;
 }
 
 QString rowText(FindWindow& find, int row)
@@ -82,10 +94,15 @@ private slots:
     void goingToAHitSelectsItAndMarksTheOthers();
     void aHitBelowWrappedLinesIsAThirdDown();
     void aHitPastTheScrollBarsReachIsInView();
+    void marksOfEveryLineLayOutOnlyTheirLines();
+    void aHitInLongLinesIsSelectedExactly_data();
+    void aHitInLongLinesIsSelectedExactly();
     void aHitInAHeadingOpensItsTopicAtTheTop();
     void aHitInTheTitleShowsTheContents();
     void aDocumentWithoutTopicsShowsTheWholeText();
     void rowsShowTheHeadingAndTheHitInTheMiddle();
+    void aRowsStretchIsCutAroundTheHit_data();
+    void aRowsStretchIsCutAroundTheHit();
     void placementBesideTheViewer_data();
     void placementBesideTheViewer();
     void theWindowFollowsTheViewerKeepingItsPlace();
@@ -344,6 +361,61 @@ void FindWindowTest::aHitPastTheScrollBarsReachIsInView()
     QCOMPARE(viewer.scrollValue(), window::ScrollBar::Maximum);
     const int row = selectionRowInView(text);
     QVERIFY2(row >= 0 && row < text.visibleLineCount(), qPrintable(QString::number(row)));
+    QCOMPARE(row, text.visibleLineCount() / 3);
+    // Only the lines around the hit (and the last screenful, for the end of the view) were laid
+    // out, not the 33,000 before it.
+    QVERIFY2(laidOutBlocks(text) < 1000, qPrintable(QString::number(laidOutBlocks(text))));
+    // The view moves on from there by whole lines.
+    const int top = topBlockNumber(text);
+    text.scrollLines(-1);
+    QCOMPARE(topBlockNumber(text), top - 1);
+}
+
+// Every line holds a hit: going to the last one marks its neighbours, and lays out no more than
+// the lines they stand in, not the 34,000 before.
+void FindWindowTest::marksOfEveryLineLayOutOnlyTheirLines()
+{
+    ViewerFixture viewer(numberedTopic(34000, 0));
+    FindWindow& find = openFind(viewer);
+    search(find, u"line"_qs);
+    QCOMPARE(find.hits().size(), qsizetype(34000));
+    QTest::keyClick(find.windowHandle(), Qt::Key_Return, Qt::ShiftModifier); // the last hit
+    window::TextBox& text = *viewer.form().Text1;
+    QCOMPARE(text.textCursor().blockNumber(), 33999);
+    QVERIFY2(laidOutBlocks(text) < 2000, qPrintable(QString::number(laidOutBlocks(text))));
+    std::vector<int> marked;
+    for (const QTextEdit::ExtraSelection& mark : text.extraSelections())
+        marked.push_back(mark.cursor.blockNumber());
+    QVERIFY(std::find(marked.begin(), marked.end(), 33998) != marked.end());
+    QVERIFY(std::find(marked.begin(), marked.end(), topBlockNumber(text)) != marked.end());
+}
+
+// Lines longer than a paragraph of the text box are handed to Qt in pieces; a hit in a later piece,
+// or across the cut between two, selects exactly its characters.
+void FindWindowTest::aHitInLongLinesIsSelectedExactly_data()
+{
+    QTest::addColumn<int>("before"); // letters before the hit on its line
+    QTest::addColumn<int>("linesBefore"); // long lines before the hit's line
+    QTest::newRow("in a long line's third piece") << 5000 << 0;
+    QTest::newRow("across the cut between two pieces") << 2045 << 0;
+    QTest::newRow("just behind a cut") << 2048 << 0;
+    QTest::newRow("after three long lines") << 10 << 3;
+}
+
+void FindWindowTest::aHitInLongLinesIsSelectedExactly()
+{
+    QFETCH(int, before);
+    QFETCH(int, linesBefore);
+    QByteArray topic = crlfLines({Cp932::BlackCircle + "Guide", Cp932::BlackSquare + "Long"});
+    for (int line = 0; line < linesBefore; ++line)
+        topic += QByteArray("x").repeated(7000) + "\r\n";
+    topic += QByteArray("y").repeated(before) + "target" + QByteArray("z").repeated(3000) + "\r\n";
+    ViewerFixture viewer(topic + "after\r\n");
+    FindWindow& find = openFind(viewer);
+    search(find, u"target"_qs);
+    QTest::keyClick(find.windowHandle(), Qt::Key_Return);
+    viewer.form().Text1->copy(); // what is selected, without the cuts between pieces
+    QCOMPARE(QApplication::clipboard()->text(), u"target"_qs);
 }
 
 void FindWindowTest::aHitInAHeadingOpensItsTopicAtTheTop()
@@ -414,6 +486,73 @@ void FindWindowTest::rowsShowTheHeadingAndTheHitInTheMiddle()
     const QModelIndex row = find.Hits->model()->index(1, 0);
     QCOMPARE(row.data(window::MarkedRowList::LeadRole).toInt(), 9);
     QCOMPARE(row.data(window::MarkedRowList::MarkRole).toPoint(), QPoint(9, 6));
+}
+
+// What each case shows in a room of `room` letters: where an ellipsis stands, whether the mark is whole.
+struct StretchCase {
+    const char* name;
+    int before; // letters before the hit
+    int marked;
+    int after;
+    int room;
+    bool cutBefore;
+    bool cutAfter;
+    bool markWhole;
+};
+
+Q_DECLARE_METATYPE(StretchCase)
+
+void FindWindowTest::aRowsStretchIsCutAroundTheHit_data()
+{
+    QTest::addColumn<StretchCase>("row");
+    const StretchCase rows[] = {
+        {"all of it fits", 3, 3, 3, 40, false, false, true},
+        {"the hit at the start of a long line", 0, 3, 60, 20, false, true, true},
+        {"the hit at the end of a long line", 60, 3, 0, 20, true, false, true},
+        {"the hit in the middle of a long line", 60, 3, 60, 20, true, true, true},
+        {"little before the hit, much after it", 2, 3, 60, 20, false, true, true},
+        {"much before the hit, little after it", 60, 3, 2, 20, true, false, true},
+        {"a hit longer than the row", 5, 60, 5, 20, true, false, false},
+    };
+    for (const StretchCase& row : rows)
+        QTest::newRow(row.name) << row;
+}
+
+void FindWindowTest::aRowsStretchIsCutAroundTheHit()
+{
+    QFETCH(StretchCase, row);
+    const QString ellipsis(QChar(0x2026));
+    QFont plainFont = QApplication::font();
+    QFont boldFont = plainFont;
+    boldFont.setBold(true);
+    const QFontMetrics plain(plainFont);
+    const QFontMetrics bold(boldFont);
+    const window::FittedStretch whole{
+        u"b"_qs.repeated(row.before), u"M"_qs.repeated(row.marked), u"a"_qs.repeated(row.after)};
+    const int width = plain.horizontalAdvance(u"b"_qs.repeated(row.room));
+    const window::FittedStretch fitted = window::fitStretch(whole, plain, bold, width);
+
+    const int shown = plain.horizontalAdvance(fitted.before) + bold.horizontalAdvance(fitted.marked)
+        + plain.horizontalAdvance(fitted.after);
+    QVERIFY2(shown <= width, qPrintable(QString("%1 > %2").arg(shown).arg(width)));
+    QCOMPARE(fitted.before.startsWith(ellipsis), row.cutBefore);
+    QCOMPARE(fitted.after.endsWith(ellipsis), row.cutAfter);
+    const QString before = row.cutBefore ? fitted.before.sliced(1) : fitted.before;
+    const QString after = row.cutAfter ? fitted.after.chopped(1) : fitted.after;
+    QVERIFY(whole.before.endsWith(before));
+    if (row.markWhole) {
+        QCOMPARE(fitted.marked, whole.marked);
+        QVERIFY(whole.after.startsWith(after));
+    } else {
+        QVERIFY(fitted.marked.endsWith(ellipsis));
+        QVERIFY(whole.marked.startsWith(fitted.marked.chopped(1)));
+    }
+    if (row.cutBefore && row.cutAfter) { // the hit in the middle of the room
+        const int letter = plain.horizontalAdvance(u'b');
+        QVERIFY(std::abs(plain.horizontalAdvance(fitted.before) - plain.horizontalAdvance(fitted.after)) <= 2 * letter);
+    } else if (row.cutBefore || row.cutAfter) { // no room left unused
+        QVERIFY2(shown > width - 2 * plain.horizontalAdvance(u'b'), qPrintable(QString::number(shown)));
+    }
 }
 
 Q_DECLARE_METATYPE(QRect)

@@ -61,6 +61,7 @@ private slots:
     void rowsCentreTheHit_data();
     void rowsCentreTheHit();
     void aRowKeepsOnlyWhatItShows();
+    void aLineLongerThanAReadFindsWhatTheWholeLineWould();
     void readsTheFileAfreshAndNeverWritesIt();
     void missingFileFindsNothing();
     void stoppedSearchEndsEarly();
@@ -194,6 +195,29 @@ void DocumentSearchTest::aRowKeepsOnlyWhatItShows()
     QCOMPARE(row.text().size(),
         qsizetype(
             search::HitList::LongestHeading + 1 + 2 + 1 + search::HitList::Before + 4 + search::HitList::After + 1));
+}
+
+// A file of LF line ends is one line, read in slices: hits across a cut between two slices are
+// found once, and every row reads as it would from the whole line.
+void DocumentSearchTest::aLineLongerThanAReadFindsWhatTheWholeLineWould()
+{
+    QByteArray bytes = BlackCircle + "Guide ";
+    QString line = u"●Guide "_qs;
+    while (bytes.size() < 200000) { // about three reads; a hit stands across each cut
+        bytes += "line \x83\x77\x83\x8b\x83\x76 \n"; // "line ヘルプ " and a lone LF
+        line += u"line ヘルプ \n"_qs;
+    }
+    write(bytes);
+    const search::SearchResult result = searchDocument(directory(), u"line", KanaMatching::Distinct);
+    QCOMPARE(result.end, search::SearchEnd::Done);
+
+    search::HitList whole;
+    const std::u16string text = line.toStdU16String();
+    for (qsizetype at = line.indexOf(u"line"_qs); at >= 0; at = line.indexOf(u"line"_qs, at + 4))
+        whole.add(hitAt(LinePlace::Title, -1, 0, at, 4), text, std::u16string_view(text).substr(0, 256));
+    QCOMPARE(describe(hitsOf(result.hits)), describe(hitsOf(whole)));
+    for (qsizetype i = 0; i < whole.size(); ++i)
+        QCOMPARE(result.hits.row(i).text(), whole.row(i).text());
 }
 
 void DocumentSearchTest::readsTheFileAfreshAndNeverWritesIt()
