@@ -9,8 +9,8 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResource>
-#include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
@@ -131,6 +131,15 @@ Picture::Picture(QWidget* parent, const QString& path)
         if (Contrast::high())
             update();
     });
+    // Scaling the picture for a zoomed window takes milliseconds: done meanwhile, while the rest
+    // of the window is built, it is ready, or nearly, by the window's first paint.
+    if (!Contrast::high())
+        startMaking(shownScale());
+}
+
+qreal Picture::shownScale() const
+{
+    return devicePixelRatioF() * Zoom::factor();
 }
 
 void Picture::paintEvent(QPaintEvent*)
@@ -141,36 +150,79 @@ void Picture::paintEvent(QPaintEvent*)
         return;
     }
     // Drawn at the scale that is shown: a zoomed window's picture is as sharp as on a screen of
-    // that scale. After a zoom step the picture of the step before is stretched for one paint, so
-    // the step is seen at once; the picture made for the new scale follows.
-    const qreal scale = devicePixelRatioF() * Zoom::factor();
+    // that scale. After a zoom step the picture of the step before is stretched, so the step is
+    // seen at once; the picture for the new scale is made on a thread of its own and follows.
+    const qreal scale = shownScale();
     if (m_shown.isNull())
         takeShown(scale);
     else if (m_shownScale != scale)
-        sharpenSoon();
+        makeSoon();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // The picture has the control's size times the screen's scale: it lands pixel for pixel.
+    // The picture has the control's size times the screen's scale: it lands pixel for pixel. One
+    // stretched for a moment is drawn the quick way.
     painter.drawImage(QRectF(rect()), m_shown);
 }
 
+// The first picture is the exact one, from the thread that makes it when that is its scale.
 void Picture::takeShown(qreal scale)
 {
-    if (!m_shown.isNull() && m_shownScale == scale)
-        return;
-    m_shown = imageForScale(m_path, scale);
+    if (m_makingScale == scale) {
+        m_shown = m_making.get();
+        m_making = {};
+        m_makingScale = 0;
+    } else {
+        m_shown = imageForScale(m_path, scale);
+    }
     m_shownScale = scale;
 }
 
-void Picture::sharpenSoon()
+// One picture is made at a time: steps that come faster than the pictures (a held key) are drawn
+// from the last one made, and the picture for the scale shown when it is done is made next. It is
+// begun once the window has drawn the step, so as not to compete with that.
+void Picture::makeSoon()
 {
-    if (std::exchange(m_sharpening, true))
+    if (m_makingScale != 0 || std::exchange(m_makeAfterPaint, true))
         return;
-    QTimer::singleShot(0, this, [this] {
-        m_sharpening = false;
-        takeShown(devicePixelRatioF() * Zoom::factor());
-        update();
-    });
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_makeAfterPaint = false;
+            if (m_makingScale == 0 && m_shownScale != shownScale() && !Contrast::high())
+                startMaking(shownScale());
+        },
+        Qt::QueuedConnection);
+}
+
+void Picture::startMaking(qreal scale)
+{
+    m_makingScale = scale;
+    const int job = ++m_makingJob;
+    m_making = std::async(std::launch::async, [path = m_path, scale, self = QPointer<Picture>(this), job] {
+        QImage made = imageForScale(path, scale);
+        // Handed over in the window's own thread; a picture gone meanwhile takes nothing.
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, job] {
+                if (self)
+                    self->takeMade(job);
+            },
+            Qt::QueuedConnection);
+        return made;
+    }).share();
+}
+
+void Picture::takeMade(int job)
+{
+    if (job != m_makingJob || m_makingScale == 0)
+        return; // the first paint took it
+    const QImage made = m_making.get();
+    const qreal madeScale = std::exchange(m_makingScale, 0);
+    m_making = {};
+    m_shown = made;
+    m_shownScale = madeScale;
+    if (madeScale != shownScale() && !Contrast::high())
+        startMaking(shownScale());
+    update();
 }
 
 void Picture::paintPlain(QPainter& painter)

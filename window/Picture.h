@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <future>
+
 namespace window {
 
 // The picture at path drawn for a screen's scale. Path names the picture at the size it is
@@ -38,15 +40,22 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    qreal shownScale() const;
     void paintPlain(QPainter& painter);
     void takeShown(qreal scale);
-    void sharpenSoon();
+    void makeSoon();
+    void startMaking(qreal scale);
+    void takeMade(int job);
     QRect focusFrame() const;
 
     QString m_path;
     QImage m_shown;
     qreal m_shownScale = 0;
-    bool m_sharpening = false;
+    // The picture being made on a thread of its own, and its scale (0 when none is).
+    std::shared_future<QImage> m_making;
+    qreal m_makingScale = 0;
+    int m_makingJob = 0;
+    bool m_makeAfterPaint = false;
 };
 
 } // namespace window
