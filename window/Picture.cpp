@@ -11,10 +11,13 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResource>
+#include <QScreen>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <memory>
 #include <utility>
 
 namespace window {
@@ -122,6 +125,56 @@ QPixmap pictureForScale(const QString& path, qreal scale)
     return picture;
 }
 
+// A picture being made on a thread of its own, for the Picture that takes it. The making thread
+// reads path and scale only; the window's thread alone the rest.
+struct PictureJob {
+    QString path;
+    qreal scale = 0;
+    std::shared_future<QImage> image;
+    QPointer<Picture> taker;
+};
+
+namespace {
+
+// Once made, the picture is handed to the job's taker in the window's thread. The making thread
+// holds the job weakly, so a job nobody holds any more hands nothing over.
+std::shared_ptr<PictureJob> beginJob(const QString& path, qreal scale)
+{
+    auto job = std::make_shared<PictureJob>();
+    job->path = path;
+    job->scale = scale;
+    const std::weak_ptr<PictureJob> held = job;
+    job->image = std::async(std::launch::async, [path, scale, held] {
+        QImage made = imageForScale(path, scale);
+        if (QCoreApplication* application = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                application,
+                [held] {
+                    const std::shared_ptr<PictureJob> done = held.lock();
+                    if (done && done->taker)
+                        done->taker->takeMade(*done);
+                },
+                Qt::QueuedConnection);
+        }
+        return made;
+    }).share();
+    return job;
+}
+
+std::shared_ptr<PictureJob>& jobForFirstWindow()
+{
+    static std::shared_ptr<PictureJob> job;
+    return job;
+}
+
+} // namespace
+
+void beginPictureForFirstWindow(const QString& path)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    jobForFirstWindow() = beginJob(path, (screen ? screen->devicePixelRatio() : 1.0) * Zoom::factor());
+}
+
 Picture::Picture(QWidget* parent, const QString& path)
     : QWidget(parent)
     , m_path(path)
@@ -133,9 +186,18 @@ Picture::Picture(QWidget* parent, const QString& path)
     });
     // Scaling the picture for a zoomed window takes milliseconds: done meanwhile, while the rest
     // of the window is built, it is ready, or nearly, by the window's first paint.
-    if (!Contrast::high())
+    if (Contrast::high())
+        return;
+    std::shared_ptr<PictureJob>& begun = jobForFirstWindow();
+    if (begun && begun->path == m_path && begun->scale == shownScale()) {
+        m_making = std::exchange(begun, nullptr);
+        m_making->taker = this;
+    } else {
         startMaking(shownScale());
+    }
 }
+
+Picture::~Picture() = default;
 
 qreal Picture::shownScale() const
 {
@@ -163,16 +225,12 @@ void Picture::paintEvent(QPaintEvent*)
     painter.drawImage(QRectF(rect()), m_shown);
 }
 
-// The first picture is the exact one, from the thread that makes it when that is its scale.
+// The first picture is the exact one: the one being made when that is its scale (a window that
+// started at another zoom than it shows drops that one).
 void Picture::takeShown(qreal scale)
 {
-    if (m_makingScale == scale) {
-        m_shown = m_making.get();
-        m_making = {};
-        m_makingScale = 0;
-    } else {
-        m_shown = imageForScale(m_path, scale);
-    }
+    const std::shared_ptr<PictureJob> making = std::exchange(m_making, nullptr);
+    m_shown = making && making->scale == scale ? making->image.get() : imageForScale(m_path, scale);
     m_shownScale = scale;
 }
 
@@ -181,13 +239,13 @@ void Picture::takeShown(qreal scale)
 // begun once the window has drawn the step, so as not to compete with that.
 void Picture::makeSoon()
 {
-    if (m_makingScale != 0 || std::exchange(m_makeAfterPaint, true))
+    if (m_making || std::exchange(m_makeAfterPaint, true))
         return;
     QMetaObject::invokeMethod(
         this,
         [this] {
             m_makeAfterPaint = false;
-            if (m_makingScale == 0 && m_shownScale != shownScale() && !Contrast::high())
+            if (!m_making && m_shownScale != shownScale() && !Contrast::high())
                 startMaking(shownScale());
         },
         Qt::QueuedConnection);
@@ -195,34 +253,23 @@ void Picture::makeSoon()
 
 void Picture::startMaking(qreal scale)
 {
-    m_makingScale = scale;
-    const int job = ++m_makingJob;
-    m_making = std::async(std::launch::async, [path = m_path, scale, self = QPointer<Picture>(this), job] {
-        QImage made = imageForScale(path, scale);
-        // Handed over in the window's own thread; a picture gone meanwhile takes nothing.
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, job] {
-                if (self)
-                    self->takeMade(job);
-            },
-            Qt::QueuedConnection);
-        return made;
-    }).share();
+    m_making = beginJob(m_path, scale);
+    m_making->taker = this;
 }
 
-void Picture::takeMade(int job)
+void Picture::takeMade(const PictureJob& job)
 {
-    if (job != m_makingJob || m_makingScale == 0)
+    if (&job != m_making.get())
         return; // the first paint took it
-    const QImage made = m_making.get();
-    const qreal madeScale = std::exchange(m_makingScale, 0);
-    m_making = {};
-    m_shown = made;
-    m_shownScale = madeScale;
-    if (madeScale != shownScale() && !Contrast::high())
-        startMaking(shownScale());
-    update();
+    const std::shared_ptr<PictureJob> made = std::exchange(m_making, nullptr);
+    const qreal wanted = shownScale();
+    if (made->scale == wanted) {
+        m_shown = made->image.get();
+        m_shownScale = made->scale;
+        update();
+    } else if (m_shownScale != wanted && !Contrast::high()) {
+        startMaking(wanted);
+    }
 }
 
 void Picture::paintPlain(QPainter& painter)
