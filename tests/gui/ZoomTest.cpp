@@ -134,6 +134,8 @@ private slots:
     void theZoomIsKeptAcrossStartsAndNotInTheDocument();
     void aKeptZoomTooLargeForTheScreenStartsAtTheLargestThatFits();
     void thePictureIsDrawnForTheScaleShownAfterEveryStep();
+    void thePictureBegunAtStartIsTakenOnlyAtItsScale_data();
+    void thePictureBegunAtStartIsTakenOnlyAtItsScale();
     void theWholeWindowIsPulledOntoTheScreenAtStart_data();
     void theWholeWindowIsPulledOntoTheScreenAtStart();
 };
@@ -364,6 +366,34 @@ void ZoomTest::thePictureIsDrawnForTheScaleShownAfterEveryStep()
 
     viewer.type(Qt::Key_0, Qt::ControlModifier);
     QTRY_COMPARE(shown(), exact());
+}
+
+void ZoomTest::thePictureBegunAtStartIsTakenOnlyAtItsScale_data()
+{
+    QTest::addColumn<int>("begunAt");
+    QTest::addColumn<int>("shownAt");
+    QTest::newRow("begun and shown at 150 %") << 150 << 150;
+    QTest::newRow("begun at 150 %, shown at 125 %") << 150 << 125;
+    QTest::newRow("begun and shown at 100 %") << 100 << 100;
+}
+
+// The start begins the viewer's background before the window exists; the window shows the picture
+// for its own scale whether or not the zoom changed in between.
+void ZoomTest::thePictureBegunAtStartIsTakenOnlyAtItsScale()
+{
+    QFETCH(int, begunAt);
+    QFETCH(int, shownAt);
+    const QString path = QString::fromLatin1(assets::ViewerBackground);
+    window::ReaderSettings::setZoomPercent(begunAt);
+    window::Zoom::instance().startFromSettings();
+    window::beginPictureForFirstWindow(path);
+    window::ReaderSettings::setZoomPercent(shownAt);
+    window::Zoom::instance().startFromSettings();
+
+    window::Picture picture(nullptr, path);
+    const QImage exact = window::imageForScale(path, picture.devicePixelRatioF() * shownAt / 100.0);
+    picture.resize(exact.size() / picture.devicePixelRatioF());
+    QCOMPARE(picture.grab().toImage().convertToFormat(QImage::Format_RGB32), exact.convertToFormat(QImage::Format_RGB32));
 }
 
 void ZoomTest::theWholeWindowIsPulledOntoTheScreenAtStart_data()
