@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -41,6 +42,12 @@ std::optional<std::string> readFile(const fs::path& file)
     if (!in)
         return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// As cp does it: the target opened with truncation, and the source's bytes written into it.
+void copyOver(const fs::path& from, const fs::path& to)
+{
+    writeFile(to, readFile(from).value_or(std::string()));
 }
 
 // An editor pausing between its writes for less than the settling time.
@@ -101,7 +108,7 @@ void DocumentFollowerTest::eachSaveIsToldOnceAndWhole_data()
     }) << 1 << std::optional(After);
     QTest::newRow("copied over") << Save([](const Folder& folder) {
         writeFile(folder.path() / "elsewhere.txt", After);
-        fs::copy_file(folder.path() / "elsewhere.txt", folder.help(), fs::copy_options::overwrite_existing);
+        copyOver(folder.path() / "elsewhere.txt", folder.help());
     }) << 1 << std::optional(After);
     QTest::newRow("gone for longer than a moment") << Save([](const Folder& folder) {
         fs::remove(folder.help());
@@ -118,7 +125,7 @@ void DocumentFollowerTest::eachSaveIsToldOnceAndWhole_data()
         writeFile(folder.path() / ".help.txt.swp", "swap");
         pauseBetweenWrites();
         writeFile(folder.path() / ".help.txt.swp", "more swap", std::ios::app);
-        fs::copy_file(folder.help(), folder.path() / "help.txt~");
+        copyOver(folder.help(), folder.path() / "help.txt~");
         fs::remove(folder.path() / ".help.txt.swp");
     }) << 0 << std::optional<std::string>();
     QTest::newRow("our own save") << Save([](const Folder& folder) {
@@ -158,7 +165,10 @@ void DocumentFollowerTest::aSymbolicLinksTargetReplacedIsTold()
     writeFile(target, Before);
     fs::create_directory(folder.path() / "app");
     const fs::path link = folder.path() / "app" / "help.txt";
-    fs::create_symlink(target, link);
+    std::error_code noLinks;
+    fs::create_symlink(target, link, noLinks);
+    if (noLinks)
+        QSKIP("this system makes no symbolic links for its user");
     DocumentFollower follower(link, TestTiming);
     QSignalSpy told(&follower, &DocumentFollower::documentChanged);
 

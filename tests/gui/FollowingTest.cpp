@@ -16,7 +16,9 @@
 #include <QTimer>
 #include <QApplication>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -30,7 +32,9 @@ void saveAsAnEditor(const HelpFolder& folder, const QByteArray& contents)
     QFile file(fresh);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size());
     file.close();
-    QVERIFY(std::rename(fresh.toLocal8Bit().constData(), folder.filePath().toLocal8Bit().constData()) == 0);
+    std::error_code error;
+    std::filesystem::rename(fresh.toStdU16String(), folder.filePath().toStdU16String(), error);
+    QVERIFY2(!error, error.message().c_str());
 }
 
 // Saves contents as an editor would and waits until the viewer shows it.
