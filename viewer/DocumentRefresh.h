@@ -37,7 +37,6 @@ public:
 
     // Whether another program has saved the file since the window opened.
     bool othersChangedFile() const { return m_othersChanged; }
-    follow::DocumentFollower& follower() { return *m_follower; }
     // The window shows the file as a reading that began with the file in state found it.
     void followFrom(const std::optional<helpfile::fs::FileIdentity>& state);
 
