@@ -1,12 +1,16 @@
 #include "search/HitList.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <cstring>
 
 namespace search {
 namespace {
 
 constexpr QChar Ellipsis(0x2026);
-constexpr qsizetype BlockUnits = qsizetype(1) << 16;
+constexpr qsizetype BlockBytes = qsizetype(1) << 17;
+constexpr size_t FirstBlockBytes = 128;
 
 QStringView viewOf(std::u16string_view text)
 {
@@ -51,35 +55,56 @@ void HitList::startHeading(std::u16string_view heading)
     m_headings.push_back(std::move(shown));
 }
 
-std::u16string& HitList::blockFor(qsizetype length)
-{
-    if (m_blocks.empty() || static_cast<qsizetype>(m_blocks.back().size()) + length > BlockUnits) {
-        m_blocks.emplace_back();
-        m_blocks.back().reserve(static_cast<size_t>(BlockUnits));
-    }
-    return m_blocks.back();
-}
-
 QString HitRow::text() const
 {
     const QString stretch = before + matched + after;
     return heading.isEmpty() ? stretch : heading + QStringLiteral(": ") + stretch;
 }
 
-// As oneLine, appended to a row's block without a string of its own: a search adds millions of rows.
-static void appendShown(std::u16string& block, QStringView text)
+// As oneLine, into a part of a row without a string of its own: a search adds millions of rows.
+static void appendShown(QVarLengthArray<char16_t, 64>& part, QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar character = text[i];
         if (character.unicode() < 0x20) {
-            block.push_back(u' ');
+            part.push_back(u' ');
         } else if (character.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            block.push_back(character.unicode());
-            block.push_back(text[++i].unicode());
+            part.push_back(character.unicode());
+            part.push_back(text[++i].unicode());
         } else {
-            block.push_back(character.isSurrogate() ? char16_t(QChar::ReplacementCharacter) : character.unicode());
+            part.push_back(character.isSurrogate() ? char16_t(QChar::ReplacementCharacter) : character.unicode());
         }
     }
+}
+
+static bool fitsOneByte(const QVarLengthArray<char16_t, 64>& part)
+{
+    return std::all_of(part.begin(), part.end(), [](char16_t unit) { return unit < 0x100; });
+}
+
+// A block grows as its stretches come, a batch of a few hits costing a few bytes, and holds at most
+// BlockBytes: it never grows past that, so its capacity is never much more than it holds.
+std::string& HitList::blockFor(qsizetype bytes)
+{
+    if (m_blocks.empty() || static_cast<qsizetype>(m_blocks.back().bytes.size()) + bytes > BlockBytes)
+        m_blocks.push_back({{}, size()});
+    std::string& block = m_blocks.back().bytes;
+    const size_t needed = block.size() + static_cast<size_t>(bytes);
+    if (needed > block.capacity()) {
+        // Powers of two, each at least twice the last: the string takes them as they are.
+        size_t grown = std::max(FirstBlockBytes, block.capacity());
+        while (grown < needed)
+            grown *= 2;
+        block.reserve(std::min(static_cast<size_t>(BlockBytes), grown));
+    }
+    return block;
+}
+
+const HitList::Block& HitList::blockOf(qsizetype index) const
+{
+    const auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), index,
+        [](qsizetype entry, const Block& block) { return entry < block.firstEntry; });
+    return *(after - 1);
 }
 
 void HitList::add(const Hit& hit, std::u16string_view line, std::u16string_view heading)
@@ -101,30 +126,58 @@ void HitList::add(
     const qsizetype beforeStart = cutForward(text, std::max<qsizetype>(0, hitStart - Before));
     const qsizetype matchEnd = cutBackward(text, std::min(hitEnd, hitStart + LongestMatch));
     const qsizetype afterEnd = cutBackward(text, std::min(text.size(), hitEnd + After));
-    const bool cutBefore = textStart + beforeStart > 0;
-    const bool cutMatch = matchEnd < hitEnd;
-    const bool cutAfter = afterEnd < text.size() || goesOn;
 
-    const qsizetype length
-        = cutBefore + (hitStart - beforeStart) + (matchEnd - hitStart) + cutMatch + (afterEnd - hitEnd) + cutAfter;
-    std::u16string& block = blockFor(length);
-    const size_t offset = block.size();
-    if (cutBefore)
-        block.push_back(Ellipsis.unicode());
-    appendShown(block, text.sliced(beforeStart, hitStart - beforeStart));
-    const size_t beforeLength = block.size() - offset;
-    appendShown(block, text.sliced(hitStart, matchEnd - hitStart));
-    if (cutMatch)
-        block.push_back(Ellipsis.unicode());
-    const size_t matchLength = block.size() - offset - beforeLength;
-    appendShown(block, text.sliced(hitEnd, afterEnd - hitEnd));
-    if (cutAfter)
-        block.push_back(Ellipsis.unicode());
-    const size_t afterLength = block.size() - offset - beforeLength - matchLength;
-    m_entries.push_back(
-        {hit, static_cast<std::uint32_t>(m_headings.size() - 1), static_cast<std::uint32_t>(m_blocks.size() - 1),
-            static_cast<std::uint32_t>(offset), static_cast<std::uint8_t>(beforeLength),
-            static_cast<std::uint8_t>(matchLength), static_cast<std::uint8_t>(afterLength)});
+    QVarLengthArray<char16_t, 64> parts[Parts];
+    appendShown(parts[BeforePart], text.sliced(beforeStart, hitStart - beforeStart));
+    appendShown(parts[MatchPart], text.sliced(hitStart, matchEnd - hitStart));
+    appendShown(parts[AfterPart], text.sliced(hitEnd, afterEnd - hitEnd));
+    const bool cut[Parts] = {textStart + beforeStart > 0, matchEnd < hitEnd, afterEnd < text.size() || goesOn};
+
+    static_assert(sizeof(Entry) <= 32, "a hit takes 32 bytes besides its stretch");
+    Entry entry{hit.span.start, hit.topic, hit.line, static_cast<std::uint32_t>(hit.span.length),
+        static_cast<std::uint32_t>(m_headings.size() - 1), 0, static_cast<std::uint8_t>(hit.place), 0, 0, {}};
+    qsizetype bytes = 0;
+    for (int which = 0; which < Parts; ++which) {
+        const bool wide = !fitsOneByte(parts[which]);
+        entry.wideParts |= wide << which;
+        entry.cutParts |= cut[which] << which;
+        entry.lengths[which] = static_cast<std::uint8_t>(parts[which].size());
+        bytes += parts[which].size() * (wide ? 2 : 1);
+    }
+    std::string& block = blockFor(bytes);
+    entry.offset = static_cast<std::uint32_t>(block.size());
+    for (int which = 0; which < Parts; ++which) {
+        if (entry.wideParts & (1 << which)) {
+            block.append(reinterpret_cast<const char*>(parts[which].data()),
+                static_cast<size_t>(parts[which].size()) * sizeof(char16_t));
+        } else {
+            for (const char16_t unit : parts[which])
+                block.push_back(static_cast<char>(unit));
+        }
+    }
+    m_entries.push_back(entry);
+}
+
+Hit HitList::hit(qsizetype index) const
+{
+    const Entry& entry = m_entries[static_cast<size_t>(index)];
+    return {static_cast<helpfile::LinePlace>(entry.place), entry.topic, entry.line,
+        {entry.spanStart, static_cast<qsizetype>(entry.spanLength)}};
+}
+
+// The stretch's bytes, and its entry, go to the end of into, which keeps the heading they belong to.
+void HitList::copyStretch(const Entry& entry, qsizetype index, HitList& into) const
+{
+    qsizetype bytes = 0;
+    for (int which = 0; which < Parts; ++which)
+        bytes += entry.lengths[which] * ((entry.wideParts & (1 << which)) ? 2 : 1);
+    const std::string& from = blockOf(index).bytes;
+    std::string& block = into.blockFor(bytes);
+    Entry copied = entry;
+    copied.heading = static_cast<std::uint32_t>(into.m_headings.size() - 1);
+    copied.offset = static_cast<std::uint32_t>(block.size());
+    block.append(from, entry.offset, static_cast<size_t>(bytes));
+    into.m_entries.push_back(copied);
 }
 
 HitList HitList::copyOf(qsizetype first, qsizetype last) const
@@ -134,15 +187,7 @@ HitList HitList::copyOf(qsizetype first, qsizetype last) const
         const Entry& entry = m_entries[static_cast<size_t>(index)];
         if (index == first || entry.heading != m_entries[static_cast<size_t>(index - 1)].heading)
             copy.m_headings.push_back(m_headings[entry.heading]);
-        const qsizetype length = entry.beforeLength + entry.matchLength + entry.afterLength;
-        const QStringView text = stretch(entry, 0, length);
-        std::u16string& block = copy.blockFor(length);
-        Entry copied = entry;
-        copied.heading = static_cast<std::uint32_t>(copy.m_headings.size() - 1);
-        copied.block = static_cast<std::uint32_t>(copy.m_blocks.size() - 1);
-        copied.offset = static_cast<std::uint32_t>(block.size());
-        block.append(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(length));
-        copy.m_entries.push_back(copied);
+        copyStretch(entry, index, copy);
     }
     return copy; // the next hit added starts a heading of its own
 }
@@ -150,14 +195,16 @@ HitList HitList::copyOf(qsizetype first, qsizetype last) const
 void HitList::append(HitList&& later)
 {
     const auto headingBase = static_cast<std::uint32_t>(m_headings.size());
-    const auto blockBase = static_cast<std::uint32_t>(m_blocks.size());
+    const qsizetype entryBase = size();
     for (Entry& entry : later.m_entries) {
         entry.heading += headingBase;
-        entry.block += blockBase;
         m_entries.push_back(entry);
     }
+    for (Block& block : later.m_blocks) {
+        block.firstEntry += entryBase;
+        m_blocks.push_back(std::move(block));
+    }
     std::move(later.m_headings.begin(), later.m_headings.end(), std::back_inserter(m_headings));
-    std::move(later.m_blocks.begin(), later.m_blocks.end(), std::back_inserter(m_blocks));
     m_headingTopic = later.m_headingTopic;
     m_headingLength = later.m_headingLength;
     later.clear();
@@ -172,18 +219,31 @@ void HitList::clear()
     m_headingLength = 0;
 }
 
-QStringView HitList::stretch(const Entry& entry, qsizetype start, qsizetype length) const
+QString HitList::part(const Entry& entry, qsizetype index, Part which) const
 {
-    const std::u16string& block = m_blocks[entry.block];
-    return QStringView(block.data() + entry.offset + start, length);
+    size_t at = entry.offset;
+    for (int before = 0; before < which; ++before)
+        at += entry.lengths[before] * ((entry.wideParts & (1 << before)) ? 2u : 1u);
+    const char* bytes = blockOf(index).bytes.data() + at;
+    const qsizetype length = entry.lengths[which];
+    QString text;
+    if (!(entry.wideParts & (1 << which))) {
+        text = QString::fromLatin1(bytes, length);
+    } else {
+        text.resize(length);
+        std::memcpy(text.data(), bytes, static_cast<size_t>(length) * sizeof(char16_t));
+    }
+    // The ellipsis stands on the side of the hit where the line goes on.
+    if (entry.cutParts & (1 << which))
+        text.insert(which == BeforePart ? 0 : text.size(), Ellipsis);
+    return text;
 }
 
 HitRow HitList::row(qsizetype index) const
 {
     const Entry& entry = m_entries[static_cast<size_t>(index)];
-    return {m_headings[entry.heading], stretch(entry, 0, entry.beforeLength).toString(),
-        stretch(entry, entry.beforeLength, entry.matchLength).toString(),
-        stretch(entry, entry.beforeLength + entry.matchLength, entry.afterLength).toString()};
+    return {m_headings[entry.heading], part(entry, index, BeforePart), part(entry, index, MatchPart),
+        part(entry, index, AfterPart)};
 }
 
 } // namespace search

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace search {
@@ -33,9 +34,11 @@ struct HitRow {
 };
 
 // Every hit of a search in document order, with what its row shows. A row keeps only its own
-// short stretch of text; a topic's heading is cut and kept once for all of its hits, so neither
-// a long line nor a long heading is ever copied per hit. Storage grows in blocks and is never
-// moved, so a list of millions of hits never needs twice its size while it grows.
+// short stretch of text, each part of it in one byte a character where every character fits (as
+// Latin-1), else in two; a topic's heading is cut and kept once for all of its hits, so neither a
+// long line nor a long heading is ever copied per hit. A hit takes 32 bytes besides its stretch.
+// Storage grows in blocks and is never moved, so a list of millions of hits never needs twice its
+// size while it grows.
 class HitList {
 public:
     // At most this many characters stand on each side of a hit, and of a hit itself.
@@ -58,27 +61,38 @@ public:
 
     qsizetype size() const { return static_cast<qsizetype>(m_entries.size()); }
     bool empty() const { return m_entries.empty(); }
-    const Hit& hit(qsizetype index) const { return m_entries[static_cast<size_t>(index)].hit; }
+    Hit hit(qsizetype index) const;
     HitRow row(qsizetype index) const;
 
 private:
+    enum Part { BeforePart, MatchPart, AfterPart, Parts };
     struct Entry {
-        Hit hit;
+        qint64 spanStart;
+        std::int32_t topic;
+        std::int32_t line;
+        std::uint32_t spanLength;
         std::uint32_t heading; // into m_headings
-        std::uint32_t block; // into m_blocks
-        std::uint32_t offset; // of the stretch in its block
-        std::uint8_t beforeLength; // the stretch's parts, ellipses included
-        std::uint8_t matchLength;
-        std::uint8_t afterLength;
+        std::uint32_t offset; // of the stretch in its block, in bytes
+        std::uint8_t place : 2; // a helpfile::LinePlace
+        std::uint8_t wideParts : Parts; // a bit for each part kept in two bytes a character
+        std::uint8_t cutParts : Parts; // a bit for each part that shows an ellipsis
+        std::uint8_t lengths[Parts]; // the parts' characters, without the ellipses
+    };
+    // Where the stretches are kept; a block's entries follow those of the block before.
+    struct Block {
+        std::string bytes;
+        qsizetype firstEntry = 0;
     };
 
-    QStringView stretch(const Entry& entry, qsizetype start, qsizetype length) const;
+    QString part(const Entry& entry, qsizetype index, Part which) const;
+    void copyStretch(const Entry& entry, qsizetype index, HitList& into) const;
     void startHeading(std::u16string_view heading);
-    std::u16string& blockFor(qsizetype length);
+    std::string& blockFor(qsizetype bytes);
+    const Block& blockOf(qsizetype index) const;
 
     std::deque<Entry> m_entries;
     std::vector<QString> m_headings;
-    std::deque<std::u16string> m_blocks;
+    std::deque<Block> m_blocks;
     int m_headingTopic = -2; // the topic of the last heading kept
     size_t m_headingLength = 0; // and its length: outside topics, the title follows an empty heading
 };

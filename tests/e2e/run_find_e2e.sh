@@ -5,9 +5,9 @@
 # and help.txt is byte for byte what it was. Then the viewer is dragged by the mouse with the find
 # window open: the find window goes along, beside it and never over it. Last, a 6 MB help.txt with
 # LF line ends (one line of six million characters, the title) is searched for a word it holds on
-# every hundred bytes: the program must stay responsive and its growth stay a small multiple of the
-# file (it once took gigabytes). The line is read a buffer at a time and searched in slices, so
-# what grows is mostly its 66,000 rows (about one and a half times the file): the bound is three times.
+# every hundred bytes: the program must stay responsive and grow by less than twice the file (it
+# once took gigabytes). The line is read a buffer at a time and searched in slices, so what grows is
+# mostly its 78,000 rows, which keep plain text in a byte a character (about the file's size).
 #
 #   run_find_e2e.sh --binary PATH --sample PATH [--shots DIR]
 set -uo pipefail
@@ -203,7 +203,7 @@ done
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended while searching the 6 MB file"
 growth=$((peak - before))
 echo "6 MB LF file ($size bytes): the search grew the program by $((growth / 1048576)) MB, $((growth * 100 / size))% of the file"
-((growth < 3 * size)) || fail "the search of the 6 MB file took $growth bytes, more than three times the file"
+((growth < 2 * size)) || fail "the search of the 6 MB file took $growth bytes, more than twice the file"
 xdotool key Return
 sleep 2
 window_named 検索 >/dev/null || fail "the find window is gone after going to a hit in the long line"

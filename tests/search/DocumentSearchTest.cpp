@@ -62,6 +62,7 @@ private slots:
     void rowsCentreTheHit();
     void aRowKeepsOnlyWhatItShows();
     void aLineLongerThanAReadFindsWhatTheWholeLineWould();
+    void rowsReadTheSameInACopyAndAfterAppending();
     void readsTheFileAfreshAndNeverWritesIt();
     void missingFileFindsNothing();
     void stoppedSearchEndsEarly();
@@ -163,6 +164,17 @@ void DocumentSearchTest::rowsCentreTheHit_data()
         << QByteArray(40, 'a') << QString(40, u'a') << QString() << QString(24, u'a') + u"…"_qs << QString();
     QTest::newRow("a line break inside a line shows as a blank")
         << QByteArray("one\ntwo\tthree") << u"two"_qs << u"one "_qs << u"two"_qs << u" three"_qs;
+    // "ヘルプの使い方を見るusb の説明" and a long ASCII tail: a row keeps Japanese and plain parts alike.
+    QTest::newRow("Japanese before the hit, plain text after it")
+        << QByteArray("\x83\x77\x83\x8b\x83\x76\x82\xcc\x8e\x67\x82\xa2\x95\xfb\x82\xf0\x8c\xa9\x82\xe9"
+                      "usb drives and more text")
+        << u"usb"_qs << u"ヘルプの使い方を見る"_qs << u"usb"_qs << u" drives and more…"_qs;
+    QTest::newRow("a Japanese hit between plain words")
+        << QByteArray("see \x83\x77\x83\x8b\x83\x76 here") << u"ヘルプ"_qs << u"see "_qs << u"ヘルプ"_qs << u" here"_qs;
+    QTest::newRow("half-width katakana after the hit")
+        << QByteArray("usb \xb6\xc5") << u"usb"_qs << QString() << u"usb"_qs << u" ｶﾅ"_qs;
+    QTest::newRow("a byte that is no character shows as the replacement character")
+        << QByteArray("usb \xff end") << u"usb"_qs << QString() << u"usb"_qs << u" \uFFFD end"_qs;
 }
 
 void DocumentSearchTest::rowsCentreTheHit()
@@ -218,6 +230,35 @@ void DocumentSearchTest::aLineLongerThanAReadFindsWhatTheWholeLineWould()
     QCOMPARE(describe(hitsOf(result.hits)), describe(hitsOf(whole)));
     for (qsizetype i = 0; i < whole.size(); ++i)
         QCOMPARE(result.hits.row(i).text(), whole.row(i).text());
+}
+
+// Rows of plain, Japanese and cut stretches, in more than one block of storage, read the same from
+// a copy of part of the list and from a list the hits were appended to.
+void DocumentSearchTest::rowsReadTheSameInACopyAndAfterAppending()
+{
+    QByteArray document = BlackCircle + "T\r\n";
+    for (int topic = 0; topic < 3; ++topic) {
+        document += BlackSquare + "Topic " + QByteArray::number(topic) + "\r\n";
+        for (int line = 0; line < 3000; ++line)
+            document += "usb \x83\x77\x83\x8b\x83\x76 " + QByteArray::number(line) + " and a long tail of words\r\n"
+                + "\x93\xfa\x96\x7b usb\r\n"; // "日本 usb"
+    }
+    write(document);
+    const search::SearchResult result = searchDocument(directory(), u"usb", KanaMatching::Distinct);
+    QCOMPARE(result.hits.size(), qsizetype(18000));
+    QCOMPARE(result.hits.row(2).text(), u"■Topic 0: usb ヘルプ 1 and a lon…"_qs);
+    QCOMPARE(result.hits.row(3).text(), u"■Topic 0: 日本 usb"_qs);
+
+    const qsizetype first = 5000;
+    const qsizetype last = 13000;
+    search::HitList appended = result.hits.copyOf(0, first);
+    appended.append(result.hits.copyOf(first, last));
+    QCOMPARE(appended.size(), last);
+    for (qsizetype i = 0; i < last; ++i) {
+        QCOMPARE(appended.hit(i), result.hits.hit(i));
+        QCOMPARE(appended.row(i).text(), result.hits.row(i).text());
+        QCOMPARE(appended.row(i).matched, u"usb"_qs);
+    }
 }
 
 void DocumentSearchTest::readsTheFileAfreshAndNeverWritesIt()
