@@ -7,7 +7,8 @@
 # LF line ends (one line of six million characters, the title) is searched for a word it holds on
 # every hundred bytes: the program must stay responsive and grow by less than twice the file (it
 # once took gigabytes). The line is read a buffer at a time and searched in slices, so what grows is
-# mostly its 78,000 rows, which keep plain text in a byte a character (about the file's size).
+# mostly its 78,000 rows, which keep plain text in a byte a character (about the file's size). And a
+# hit on the 39,000th line of a topic, further down than the scroll bar counts, is brought into view.
 #
 #   run_find_e2e.sh --binary PATH --sample PATH [--shots DIR]
 set -uo pipefail
@@ -208,4 +209,40 @@ xdotool key Return
 sleep 2
 window_named 検索 >/dev/null || fail "the find window is gone after going to a hit in the long line"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended going to a hit in the long line"
+kill "$app_pid" 2>/dev/null
+wait "$app_pid" 2>/dev/null
+app_pid=""
+
+# A hit further down than the scroll bar counts (32767 lines): a topic of 40,000 short lines, the
+# word on the 39,000th. Enter must bring it into the viewer's text, selected.
+/usr/bin/python3 - "$work/app/help.txt" <<'PY'
+import sys
+with open(sys.argv[1], "wb") as out:
+    out.write("●長い手引き\r\n■長い話題\r\n".encode("cp932"))
+    for line in range(1, 40001):
+        out.write(f"line {line}{' needle' if line == 39000 else ''}\r\n".encode("ascii"))
+PY
+(cd "$work/app" && exec ./pallaview >"$work/app.log" 2>&1) &
+app_pid=$!
+viewer=$(window_named TENKO) || fail "the viewer did not open the 40,000-line topic"
+sleep 1
+xdotool windowfocus --sync "$viewer"
+xdotool key Return # the topic's first lines, so the list's blue row is gone
+for ((i = 0; i < 50; i++)); do
+    [[ "$(selected_in "$viewer")" -eq 0 ]] && break
+    sleep 0.1
+done
+[[ "$(selected_in "$viewer")" -eq 0 ]] || fail "a selection in the 40,000-line topic before any search"
+xdotool key F3
+window_named 検索 >/dev/null || fail "F3 opened no find window on the 40,000-line topic"
+sleep 1
+xdotool type --delay 80 needle
+sleep 1
+xdotool key Return
+for ((i = 0; i < 100; i++)); do
+    [[ "$(selected_in "$viewer")" -gt 100 ]] && break
+    sleep 0.1
+done
+[[ -n "$shots" ]] && import -window root "$shots/find-past-32767.png"
+[[ "$(selected_in "$viewer")" -gt 100 ]] || fail "the hit on line 39,000 is not selected in view"
 echo "find e2e: passed"
