@@ -54,6 +54,7 @@ TextBox::TextBox(QWidget* parent)
 void TextBox::setText(const std::u16string& text)
 {
     m_text = text;
+    m_lineStarts = LineStarts(m_text);
     setExtraSelections({});
     m_textLaidOut = false;
     stopFeeding();
@@ -257,22 +258,23 @@ QMimeData* TextBox::createMimeDataFromSelection() const
     return data;
 }
 
-// Where line `line` starts in the text as drawn, where every line end is one character. Lines
-// asked for in order are found from the last one found, so marking every line of a long text
-// reads the text once.
+// Where line `line` starts in the text as drawn, where every line end is one character.
 std::optional<qsizetype> TextBox::LineStarts::shownStart(int line)
 {
-    if (line < m_line)
-        *this = LineStarts(*m_text);
+    if (line < m_place.line)
+        m_place = m_kept[std::min(static_cast<size_t>(line / LinesBetweenKept), m_kept.size() - 1)];
     const std::u16string& text = *m_text;
-    for (; m_line < line; ++m_line) {
-        const size_t end = text.find(u'\r', m_at);
+    while (m_place.line < line) {
+        const size_t end = text.find(u'\r', m_place.at);
         if (end == std::u16string::npos)
             return std::nullopt;
-        m_shown += static_cast<qsizetype>(end - m_at) + 1;
-        m_at = end + 1 + (end + 1 < text.size() && text[end + 1] == u'\n' ? 1 : 0);
+        m_place.shown += static_cast<qsizetype>(end - m_place.at) + 1;
+        m_place.at = end + 1 + (end + 1 < text.size() && text[end + 1] == u'\n' ? 1 : 0);
+        ++m_place.line;
+        if (m_place.line % LinesBetweenKept == 0 && static_cast<size_t>(m_place.line / LinesBetweenKept) == m_kept.size())
+            m_kept.push_back(m_place);
     }
-    return m_shown;
+    return m_place.shown;
 }
 
 // The document holds the drawn text in pieces, one block each; every block boundary stands for a
@@ -308,8 +310,7 @@ std::optional<std::pair<int, int>> TextBox::documentSpan(LineStarts& lines, cons
 int TextBox::selectInLine(int line, qsizetype start, qsizetype length)
 {
     layOutText();
-    LineStarts lines(m_text);
-    const std::optional<std::pair<int, int>> span = documentSpan(lines, {line, start, length});
+    const std::optional<std::pair<int, int>> span = documentSpan(m_lineStarts, {line, start, length});
     if (!span)
         return -1;
     QTextCursor selection(document());
@@ -333,14 +334,12 @@ void TextBox::markSpans(const std::vector<LineSpan>& spans, const QColor& backgr
     const auto lastLine = std::max_element(
         spans.begin(), spans.end(), [](const LineSpan& a, const LineSpan& b) { return a.line < b.line; });
     if (lastLine != spans.end()) {
-        LineStarts toLast(m_text);
-        if (!documentSpan(toLast, {lastLine->line + 1, 0, 0})) // the text's last line: all of it
+        if (!documentSpan(m_lineStarts, {lastLine->line + 1, 0, 0})) // the text's last line: all of it
             while (m_pieces)
                 feedPieces();
     }
-    LineStarts lines(m_text);
     for (const LineSpan& span : spans) {
-        const std::optional<std::pair<int, int>> positions = documentSpan(lines, span);
+        const std::optional<std::pair<int, int>> positions = documentSpan(m_lineStarts, span);
         if (!positions)
             continue;
         QTextCursor cursor(document());

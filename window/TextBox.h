@@ -75,7 +75,8 @@ private:
     void feedPieces();
     void stopFeeding();
     void applyFont();
-    // Finds where lines start in the text, from the last line found onwards.
+    // Finds where lines start in the text, from the last line found or the nearest line passed on
+    // the way before it, so the lines of one text are read through once whatever is asked.
     class LineStarts {
     public:
         explicit LineStarts(const std::u16string& text)
@@ -85,10 +86,16 @@ private:
         std::optional<qsizetype> shownStart(int line);
 
     private:
+        struct Place {
+            int line = 0;
+            size_t at = 0; // in the text
+            qsizetype shown = 0; // in the text as drawn
+        };
+        static constexpr int LinesBetweenKept = 1024;
+
         const std::u16string* m_text;
-        int m_line = 0;
-        size_t m_at = 0;
-        qsizetype m_shown = 0;
+        Place m_place;
+        std::vector<Place> m_kept{Place()}; // every LinesBetweenKept-th line's start passed so far
     };
     enum class SpanEdge { Start, End };
     int documentPosition(qsizetype shownOffset, SpanEdge edge);
@@ -96,6 +103,7 @@ private:
     int visualLineOf(int position);
 
     std::u16string m_text;
+    LineStarts m_lineStarts{m_text};
     QString m_shown; // the text as drawn, while it is handed to Qt
     std::optional<TextPieces> m_pieces; // the pieces not yet handed to Qt
     std::vector<qsizetype> m_continuations; // where pieces that go on with a line start, as drawn

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <QTextBlock>
 
 namespace {
 
@@ -52,6 +53,7 @@ private slots:
     void piecesCoverTheTextExactly();
     void copyGivesTheTextWithoutPieceBreaks();
     void scrollsLineByLineThroughALongLine();
+    void selectsAndMarksLinesAskedForInAnyOrder();
 };
 
 void TextLayoutTest::piecesCoverTheTextExactly_data()
@@ -120,6 +122,46 @@ void TextLayoutTest::scrollsLineByLineThroughALongLine()
     }
     QVERIFY(!box.scrollLines(-1));
     QVERIFY(box.text() == std::u16string(300'000, u'z'));
+}
+
+// Lines of "word<n>" with CR LF, lone CR and a long line among them: a selection asked for far
+// down, then above, then in a new text, lands on its own line's word each time, and so do marks.
+void TextLayoutTest::selectsAndMarksLinesAskedForInAnyOrder()
+{
+    window::TextBox box(nullptr);
+    box.resize(273, 166);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const auto textOf = [](int lines, const char16_t* prefix) {
+        std::u16string text;
+        for (int line = 0; line < lines; ++line) {
+            if (line == 2500)
+                text += std::u16string(3 * Max, u'-') + u" "; // a line Qt gets in pieces
+            text += prefix + QString::number(line).toStdU16String() + (line % 7 == 3 ? u"\r" : u"\r\n");
+        }
+        return text;
+    };
+    const auto wordAt = [&](int line, const char16_t* prefix) {
+        const qsizetype start = line == 2500 ? 3 * Max + 1 : 0;
+        const qsizetype length = static_cast<qsizetype>(std::u16string_view(prefix).size()) + QString::number(line).size();
+        QVERIFY(box.selectInLine(line, start, length) >= 0);
+        QCOMPARE(box.textCursor().selectedText(), QString::fromStdU16String(prefix) + QString::number(line));
+    };
+    box.setText(textOf(5000, u"word"));
+    for (const int line : {4999, 3, 2500, 1025, 4096, 0, 2049})
+        wordAt(line, u"word");
+    QCOMPARE(box.selectInLine(5000, 0, 1), -1); // the text has no such line
+
+    box.setText(textOf(3000, u"other"));
+    wordAt(2999, u"other");
+    wordAt(1024, u"other");
+    box.markSpans({{2998, 0, 5}, {10, 0, 5}}, Qt::yellow);
+    QStringList marked;
+    for (const QTextEdit::ExtraSelection& mark : box.extraSelections())
+        marked << mark.cursor.selectedText();
+    QCOMPARE(marked, QStringList({"other", "other"}));
+    QCOMPARE(box.extraSelections().at(0).cursor.block().text(), u"other2998"_qs);
+    QCOMPARE(box.extraSelections().at(1).cursor.block().text(), u"other10"_qs);
 }
 
 PALLAVIEW_GUI_TEST_MAIN(TextLayoutTest)
