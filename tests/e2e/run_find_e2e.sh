@@ -28,34 +28,14 @@ for tool in Xvfb xdotool xmodmap xwininfo import /usr/bin/python3; do
     command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-# The reader's settings (the zoom) of a folder of the run's own, never the user's.
-export XDG_CONFIG_HOME="$work/config"
-app_pid=""
-cleanup() {
-    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    stop_private_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$here/find_session.sh"
 
 start_private_xvfb 160 1024 768 "$work/xvfb.log" || exit 2
 mkdir "$work/app"
 cp "$binary" "$work/app/pallaview"
 cp "$sample" "$work/app/help.txt"
-(cd "$work/app" && exec ./pallaview >"$work/app.log" 2>&1) &
-app_pid=$!
+start_program
 
-window_named() { # window_named NAME: waits for the program's visible window of that name
-    local i id
-    for ((i = 0; i < 100; i++)); do
-        id=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" 2>/dev/null | head -1)
-        [[ -n "$id" ]] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
 gone() { # gone NAME: waits until the program shows no window of that name
     local i
     for ((i = 0; i < 50; i++)); do
@@ -85,21 +65,11 @@ type_keys() {
     sleep 0.5 # the program takes the new key map before the first press
     xdotool key --delay 120 "${keys[@]}"
 }
-selected_in() { # selected_in WINDOW: selection-blue pixels in the viewer's topic text
-    import -window "$1" -depth 8 "ppm:$work/view.ppm" 2>/dev/null || fail "no screenshot"
-    /usr/bin/python3 "$here/find_view.py" "$work/view.ppm" | sed -n 's/selected=//p'
-}
 
 viewer=$(window_named TENKO) || fail "the viewer did not open"
 sleep 0.5
 cp "$work/app/help.txt" "$work/before.txt"
-xdotool windowfocus --sync "$viewer"
-xdotool key Return # the first topic: a text with nothing selected, the list's blue row gone
-for ((i = 0; i < 50; i++)); do
-    [[ "$(selected_in "$viewer")" -eq 0 ]] && break
-    sleep 0.1
-done
-[[ "$(selected_in "$viewer")" -eq 0 ]] || fail "a selection before any search"
+open_first_topic "$viewer"
 
 xdotool key F3
 find=$(window_named 検索) || fail "F3 opened no find window"
@@ -170,9 +140,7 @@ echo "viewer $vx,$vy -> $nx,$ny; find $fx,$fy -> $gx,$gy"
 overlap "$(geometry "$viewer")" "$(geometry "$find")" && fail "the find window covers the viewer after the drag"
 [[ -n "$shots" ]] && import -window root "$shots/find-after-drag.png"
 cmp -s "$work/before.txt" "$work/app/help.txt" || fail "help.txt changed while finding"
-kill "$app_pid" 2>/dev/null
-wait "$app_pid" 2>/dev/null
-app_pid=""
+end_program
 
 # A 6 MB file with LF line ends: one line, the title, and "line" every hundred bytes.
 /usr/bin/python3 - "$work/app/help.txt" <<'PY'
@@ -184,8 +152,7 @@ with open(sys.argv[1], "wb") as out:
     out.write(row * ((6 << 20) // len(row)))
 PY
 size=$(stat -c %s "$work/app/help.txt")
-(cd "$work/app" && exec ./pallaview >"$work/app.log" 2>&1) &
-app_pid=$!
+start_program
 viewer=$(window_named TENKO) || fail "the viewer did not open the 6 MB file"
 sleep 2
 xdotool windowfocus --sync "$viewer"
@@ -209,9 +176,7 @@ xdotool key Return
 sleep 2
 window_named 検索 >/dev/null || fail "the find window is gone after going to a hit in the long line"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended going to a hit in the long line"
-kill "$app_pid" 2>/dev/null
-wait "$app_pid" 2>/dev/null
-app_pid=""
+end_program
 
 # A hit further down than the scroll bar counts (32767 lines): a topic of 40,000 short lines, the
 # word on the 39,000th. Enter must bring it into the viewer's text, selected.
@@ -222,17 +187,10 @@ with open(sys.argv[1], "wb") as out:
     for line in range(1, 40001):
         out.write(f"line {line}{' needle' if line == 39000 else ''}\r\n".encode("ascii"))
 PY
-(cd "$work/app" && exec ./pallaview >"$work/app.log" 2>&1) &
-app_pid=$!
+start_program
 viewer=$(window_named TENKO) || fail "the viewer did not open the 40,000-line topic"
 sleep 1
-xdotool windowfocus --sync "$viewer"
-xdotool key Return # the topic's first lines, so the list's blue row is gone
-for ((i = 0; i < 50; i++)); do
-    [[ "$(selected_in "$viewer")" -eq 0 ]] && break
-    sleep 0.1
-done
-[[ "$(selected_in "$viewer")" -eq 0 ]] || fail "a selection in the 40,000-line topic before any search"
+open_first_topic "$viewer"
 xdotool key F3
 window_named 検索 >/dev/null || fail "F3 opened no find window on the 40,000-line topic"
 sleep 1

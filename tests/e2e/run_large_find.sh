@@ -25,16 +25,7 @@ for tool in Xvfb xdotool import /usr/bin/python3; do
     command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-export XDG_CONFIG_HOME="$work/config"
-app_pid=""
-cleanup() {
-    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    stop_private_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$here/find_session.sh"
 
 mkdir "$work/app"
 cp "$binary" "$work/app/pallaview"
@@ -54,41 +45,20 @@ PY
 size=$(stat -c %s "$work/app/help.txt")
 
 start_private_xvfb 200 1024 768 "$work/xvfb.log" || exit 2
-(cd "$work/app" && exec ./pallaview >"$work/app.log" 2>&1) &
-app_pid=$!
-window_named() {
-    local i id
-    for ((i = 0; i < 600; i++)); do
-        id=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" 2>/dev/null | head -1)
-        [[ -n "$id" ]] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-view() { # view WINDOW: "selected top" of the viewer's topic text
-    import -window "$1" -depth 8 "ppm:$work/view.ppm" 2>/dev/null || fail "no screenshot"
-    /usr/bin/python3 "$here/find_view.py" "$work/view.ppm" | sed 's/^[a-z]*=//' | paste -sd' '
-}
+start_program
 
-viewer=$(window_named TENKO) || fail "the viewer did not open the file"
+viewer=$(window_named TENKO 600) || fail "the viewer did not open the file"
 sleep 2
-xdotool windowfocus --sync "$viewer"
-xdotool key Return # the first topic: a text with nothing selected, the list's blue row gone
-for ((i = 0; i < 100; i++)); do
-    read -r selected top <<<"$(view "$viewer")"
-    ((selected == 0)) && break
-    sleep 0.1
-done
-((selected == 0)) || fail "a selection before any search"
+open_first_topic "$viewer"
 xdotool key F3
-window_named 検索 >/dev/null || fail "F3 opened no find window"
+window_named 検索 600 >/dev/null || fail "F3 opened no find window"
 sleep 1
 typed=$(date +%s.%N)
 xdotool type --delay 60 prose
 xdotool key shift+Return # waits for the search under way, then goes to the last hit
 reached=""
 for ((i = 0; i < 1200; i++)); do
-    read -r selected top <<<"$(view "$viewer")"
+    read -r selected top <<<"$(hit_view "$viewer")"
     if ((selected > 100)); then
         reached=$(date +%s.%N)
         break
@@ -98,7 +68,7 @@ done
 [[ -n "$shots" ]] && import -window root "$shots/large-find-last.png"
 [[ -n "$reached" ]] || fail "Shift+Enter showed no selected hit within two minutes"
 sleep 1
-read -r selected top <<<"$(view "$viewer")"
+read -r selected top <<<"$(hit_view "$viewer")"
 line=17 # pixels of one text line at the viewer's first zoom
 ((top >= 2 * line - 6 && top < 3 * line - 6)) \
     || fail "Shift+Enter did not reach the last hit: the selection stands $top pixels down, not in the third line"
