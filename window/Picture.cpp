@@ -9,12 +9,15 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResource>
-#include <QTimer>
+#include <QScreen>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <memory>
 #include <utility>
 
 namespace window {
@@ -122,6 +125,56 @@ QPixmap pictureForScale(const QString& path, qreal scale)
     return picture;
 }
 
+// A picture being made on a thread of its own, for the Picture that takes it. The making thread
+// reads path and scale only; the window's thread alone the rest.
+struct PictureJob {
+    QString path;
+    qreal scale = 0;
+    std::shared_future<QImage> image;
+    QPointer<Picture> taker;
+};
+
+namespace {
+
+// Once made, the picture is handed to the job's taker in the window's thread. The making thread
+// holds the job weakly, so a job nobody holds any more hands nothing over.
+std::shared_ptr<PictureJob> beginJob(const QString& path, qreal scale)
+{
+    auto job = std::make_shared<PictureJob>();
+    job->path = path;
+    job->scale = scale;
+    const std::weak_ptr<PictureJob> held = job;
+    job->image = std::async(std::launch::async, [path, scale, held] {
+        QImage made = imageForScale(path, scale);
+        if (QCoreApplication* application = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                application,
+                [held] {
+                    const std::shared_ptr<PictureJob> done = held.lock();
+                    if (done && done->taker)
+                        done->taker->takeMade(*done);
+                },
+                Qt::QueuedConnection);
+        }
+        return made;
+    }).share();
+    return job;
+}
+
+std::shared_ptr<PictureJob>& jobForFirstWindow()
+{
+    static std::shared_ptr<PictureJob> job;
+    return job;
+}
+
+} // namespace
+
+void beginPictureForFirstWindow(const QString& path)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    jobForFirstWindow() = beginJob(path, (screen ? screen->devicePixelRatio() : 1.0) * Zoom::factor());
+}
+
 Picture::Picture(QWidget* parent, const QString& path)
     : QWidget(parent)
     , m_path(path)
@@ -131,6 +184,24 @@ Picture::Picture(QWidget* parent, const QString& path)
         if (Contrast::high())
             update();
     });
+    // Scaling the picture for a zoomed window takes milliseconds: done meanwhile, while the rest
+    // of the window is built, it is ready, or nearly, by the window's first paint.
+    if (Contrast::high())
+        return;
+    std::shared_ptr<PictureJob>& begun = jobForFirstWindow();
+    if (begun && begun->path == m_path && begun->scale == shownScale()) {
+        m_making = std::exchange(begun, nullptr);
+        m_making->taker = this;
+    } else {
+        startMaking(shownScale());
+    }
+}
+
+Picture::~Picture() = default;
+
+qreal Picture::shownScale() const
+{
+    return devicePixelRatioF() * Zoom::factor();
 }
 
 void Picture::paintEvent(QPaintEvent*)
@@ -141,36 +212,64 @@ void Picture::paintEvent(QPaintEvent*)
         return;
     }
     // Drawn at the scale that is shown: a zoomed window's picture is as sharp as on a screen of
-    // that scale. After a zoom step the picture of the step before is stretched for one paint, so
-    // the step is seen at once; the picture made for the new scale follows.
-    const qreal scale = devicePixelRatioF() * Zoom::factor();
+    // that scale. After a zoom step the picture of the step before is stretched, so the step is
+    // seen at once; the picture for the new scale is made on a thread of its own and follows.
+    const qreal scale = shownScale();
     if (m_shown.isNull())
         takeShown(scale);
     else if (m_shownScale != scale)
-        sharpenSoon();
+        makeSoon();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // The picture has the control's size times the screen's scale: it lands pixel for pixel.
+    // The picture has the control's size times the screen's scale: it lands pixel for pixel. One
+    // stretched for a moment is drawn the quick way.
     painter.drawImage(QRectF(rect()), m_shown);
 }
 
+// The first picture is the exact one: the one being made when that is its scale (a window that
+// started at another zoom than it shows drops that one).
 void Picture::takeShown(qreal scale)
 {
-    if (!m_shown.isNull() && m_shownScale == scale)
-        return;
-    m_shown = imageForScale(m_path, scale);
+    const std::shared_ptr<PictureJob> making = std::exchange(m_making, nullptr);
+    m_shown = making && making->scale == scale ? making->image.get() : imageForScale(m_path, scale);
     m_shownScale = scale;
 }
 
-void Picture::sharpenSoon()
+// One picture is made at a time: steps that come faster than the pictures (a held key) are drawn
+// from the last one made, and the picture for the scale shown when it is done is made next. It is
+// begun once the window has drawn the step, so as not to compete with that.
+void Picture::makeSoon()
 {
-    if (std::exchange(m_sharpening, true))
+    if (m_making || std::exchange(m_makeAfterPaint, true))
         return;
-    QTimer::singleShot(0, this, [this] {
-        m_sharpening = false;
-        takeShown(devicePixelRatioF() * Zoom::factor());
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_makeAfterPaint = false;
+            if (!m_making && m_shownScale != shownScale() && !Contrast::high())
+                startMaking(shownScale());
+        },
+        Qt::QueuedConnection);
+}
+
+void Picture::startMaking(qreal scale)
+{
+    m_making = beginJob(m_path, scale);
+    m_making->taker = this;
+}
+
+void Picture::takeMade(const PictureJob& job)
+{
+    if (&job != m_making.get())
+        return; // the first paint took it
+    const std::shared_ptr<PictureJob> made = std::exchange(m_making, nullptr);
+    const qreal wanted = shownScale();
+    if (made->scale == wanted) {
+        m_shown = made->image.get();
+        m_shownScale = made->scale;
         update();
-    });
+    } else if (m_shownScale != wanted && !Contrast::high()) {
+        startMaking(wanted);
+    }
 }
 
 void Picture::paintPlain(QPainter& painter)
