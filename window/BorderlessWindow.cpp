@@ -12,10 +12,8 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QIcon>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -262,36 +260,14 @@ void BorderlessWindow::closeEvent(QCloseEvent* event)
         Program::activateShownWindow();
 }
 
-// The pictures are decoded on a thread of their own, which leaves the window's thread free for
-// the reader's first keys; the icon is set from them in the window's thread.
 void BorderlessWindow::setIconFiles(QStringList files)
 {
     afterFirstPicture([this, files = std::move(files)] {
-        m_iconPictures = std::async(std::launch::async, [files, self = QPointer<BorderlessWindow>(this)] {
-            QList<QImage> pictures;
-            for (const QString& file : files)
-                pictures += QImageReader(file).read();
-            if (QCoreApplication* application = QCoreApplication::instance()) {
-                QMetaObject::invokeMethod(
-                    application,
-                    [self, pictures] {
-                        if (self)
-                            self->setIconPictures(pictures);
-                    },
-                    Qt::QueuedConnection);
-            }
-        });
+        QIcon icon;
+        for (const QString& file : files)
+            icon.addFile(file);
+        setWindowIcon(icon);
     });
-}
-
-void BorderlessWindow::setIconPictures(const QList<QImage>& pictures)
-{
-    QIcon icon;
-    for (const QImage& picture : pictures) {
-        if (!picture.isNull())
-            icon.addPixmap(QPixmap::fromImage(picture));
-    }
-    setWindowIcon(icon);
 }
 
 void BorderlessWindow::afterFirstPicture(std::function<void()> call)

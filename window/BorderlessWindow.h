@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QImage>
-#include <QList>
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
-#include <future>
 #include <optional>
 #include <vector>
 
@@ -52,8 +49,8 @@ public:
     // Gives the focus to the first visible control of the tab order that can take it.
     void focusFirstControl();
     // The window's icon, one picture file per size. The files are read once the window has first
-    // been painted, on a thread of their own: decoding the largest (256 pixels) would otherwise
-    // hold up the first picture of the window, and then its first keys, by milliseconds.
+    // been painted: decoding the largest (256 pixels) and handing all of them to the system would
+    // otherwise hold up the first picture of the window by milliseconds.
     void setIconFiles(QStringList files);
     // Runs a call once the window has first been painted (at once if it has been): for what the
     // window needs only after it is seen, such as the pointer over its controls.
@@ -84,7 +81,6 @@ private:
     void keepWhollyOnScreen();
     void placeAskedAxis();
     void runAfterFirstPicture();
-    void setIconPictures(const QList<QImage>& pictures);
 
     Taskbar m_taskbar;
     QSize m_designSize;
@@ -97,8 +93,6 @@ private:
     bool m_manualMove = false;
     QPoint m_pointerOffset;
     std::vector<std::function<void()>> m_afterFirstPicture;
-    // The icon's pictures being decoded; a window that closes meanwhile waits for them.
-    std::future<void> m_iconPictures;
 };
 
 } // namespace window
