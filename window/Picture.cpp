@@ -115,6 +115,7 @@ QImage imageForScale(const QString& path, qreal scale)
     const QSize wanted(qRound(shown.width() * scale), qRound(shown.height() * scale));
     if (!picture.isNull() && picture.size() != wanted)
         picture = picture.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(1); // the reader takes "@2x" in a file's name for a ratio of 2
     return picture;
 }
 
