@@ -9,14 +9,14 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QResource>
 #include <QScreen>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <future>
 #include <memory>
 #include <utility>
 
@@ -126,40 +126,47 @@ QPixmap pictureForScale(const QString& path, qreal scale)
     return picture;
 }
 
-// A picture being made on a thread of its own, for the Picture that takes it. The making thread
-// reads path and scale only; the window's thread alone the rest.
+// A picture being made on a thread of the toolkit's pool. The making thread reads the path and
+// the scale and writes the picture, then marks it made; the window's thread reads the picture only
+// once it is marked. Nothing of a window is touched there: what is made is handed over by value.
 struct PictureJob {
-    QString path;
-    qreal scale = 0;
-    std::shared_future<QImage> image;
-    QPointer<Picture> taker;
+    PictureJob(QString path, qreal scale)
+        : path(std::move(path))
+        , scale(scale)
+    {
+    }
+
+    const QString path;
+    const qreal scale;
+    QImage picture;
+    std::atomic<bool> made = false;
 };
 
 namespace {
 
-// Once made, the picture is handed to the job's taker in the window's thread. The making thread
-// holds the job weakly, so a job nobody holds any more hands nothing over.
-std::shared_ptr<PictureJob> beginJob(const QString& path, qreal scale)
+// Tells the Picture that asked for a picture, in the window's thread, that it is made. The making
+// thread only emits it, once, and hands it back to the window's thread to be deleted; a Picture
+// gone meanwhile has lost its connection, so nothing reaches it.
+class PictureCourier : public QObject {
+    Q_OBJECT
+signals:
+    void made();
+};
+
+// On the toolkit's own threads, not on one of the C++ library's: there, under MinGW, the end of
+// a thread that used the toolkit's pattern matching (as finding the image plug-ins does) runs the
+// destructor of its per-thread storage after that storage has gone, and the program ends. The pool
+// is waited for as the application ends, so no picture is being made while the toolkit goes.
+void make(const std::shared_ptr<PictureJob>& job, PictureCourier* courier)
 {
-    auto job = std::make_shared<PictureJob>();
-    job->path = path;
-    job->scale = scale;
-    const std::weak_ptr<PictureJob> held = job;
-    job->image = std::async(std::launch::async, [path, scale, held] {
-        QImage made = imageForScale(path, scale);
-        if (QCoreApplication* application = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(
-                application,
-                [held] {
-                    const std::shared_ptr<PictureJob> done = held.lock();
-                    if (done && done->taker)
-                        done->taker->takeMade(*done);
-                },
-                Qt::QueuedConnection);
+    QThreadPool::globalInstance()->start([job, courier] {
+        job->picture = imageForScale(job->path, job->scale);
+        job->made.store(true, std::memory_order_release);
+        if (courier) {
+            emit courier->made();
+            courier->deleteLater();
         }
-        return made;
-    }).share();
-    return job;
+    });
 }
 
 std::shared_ptr<PictureJob>& jobForFirstWindow()
@@ -173,12 +180,18 @@ std::shared_ptr<PictureJob>& jobForFirstWindow()
 void beginPictureForFirstWindow(const QString& path)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    jobForFirstWindow() = beginJob(path, (screen ? screen->devicePixelRatio() : 1.0) * Zoom::factor());
+    auto job = std::make_shared<PictureJob>(path, (screen ? screen->devicePixelRatio() : 1.0) * Zoom::factor());
+    make(job, nullptr);
+    jobForFirstWindow() = std::move(job);
 }
 
 Picture::Picture(QWidget* parent, const QString& path)
     : QWidget(parent)
     , m_path(path)
+    , m_makeAfterPaint(this, [this] {
+        if (!m_making && m_shownScale != shownScale() && !Contrast::high())
+            startMaking(shownScale());
+    })
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(qApp, &QApplication::focusChanged, this, [this] {
@@ -186,16 +199,20 @@ Picture::Picture(QWidget* parent, const QString& path)
             update();
     });
     // Scaling the picture for a zoomed window takes milliseconds: done meanwhile, while the rest
-    // of the window is built, it is ready, or nearly, by the window's first paint.
+    // of the window is built, it is ready, or nearly, by the window's first paint. The first
+    // Picture of the path begun at start takes that one over, or drops it if its scale is not the
+    // one shown.
     if (Contrast::high())
         return;
     std::shared_ptr<PictureJob>& begun = jobForFirstWindow();
-    if (begun && begun->path == m_path && begun->scale == shownScale()) {
-        m_making = std::exchange(begun, nullptr);
-        m_making->taker = this;
-    } else {
-        startMaking(shownScale());
+    if (begun && begun->path == m_path) {
+        if (begun->scale == shownScale()) {
+            m_making = std::exchange(begun, nullptr);
+            return;
+        }
+        begun.reset();
     }
+    startMaking(shownScale());
 }
 
 Picture::~Picture() = default;
@@ -214,7 +231,7 @@ void Picture::paintEvent(QPaintEvent*)
     }
     // Drawn at the scale that is shown: a zoomed window's picture is as sharp as on a screen of
     // that scale. After a zoom step the picture of the step before is stretched, so the step is
-    // seen at once; the picture for the new scale is made on a thread of its own and follows.
+    // seen at once; the picture for the new scale is made on another thread and follows.
     const qreal scale = shownScale();
     if (m_shown.isNull())
         takeShown(scale);
@@ -226,12 +243,15 @@ void Picture::paintEvent(QPaintEvent*)
     painter.drawImage(QRectF(rect()), m_shown);
 }
 
-// The first picture is the exact one: the one being made when that is its scale (a window that
-// started at another zoom than it shows drops that one).
+// The first picture is the exact one: the one being made when it is made and of that scale, or
+// else one made here, at once, rather than waiting on the other thread.
 void Picture::takeShown(qreal scale)
 {
     const std::shared_ptr<PictureJob> making = std::exchange(m_making, nullptr);
-    m_shown = making && making->scale == scale ? making->image.get() : imageForScale(m_path, scale);
+    if (making && making->scale == scale && making->made.load(std::memory_order_acquire))
+        m_shown = making->picture;
+    else
+        m_shown = imageForScale(m_path, scale);
     m_shownScale = scale;
 }
 
@@ -240,33 +260,29 @@ void Picture::takeShown(qreal scale)
 // begun once the window has drawn the step, so as not to compete with that.
 void Picture::makeSoon()
 {
-    if (m_making || std::exchange(m_makeAfterPaint, true))
-        return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_makeAfterPaint = false;
-            if (!m_making && m_shownScale != shownScale() && !Contrast::high())
-                startMaking(shownScale());
-        },
-        Qt::QueuedConnection);
+    if (!m_making)
+        m_makeAfterPaint.request();
 }
 
 void Picture::startMaking(qreal scale)
 {
-    m_making = beginJob(m_path, scale);
-    m_making->taker = this;
+    auto job = std::make_shared<PictureJob>(m_path, scale);
+    auto* courier = new PictureCourier;
+    connect(
+        courier, &PictureCourier::made, this, [this, job] { takeMade(job); }, Qt::QueuedConnection);
+    m_making = job;
+    make(job, courier);
 }
 
-void Picture::takeMade(const PictureJob& job)
+void Picture::takeMade(const std::shared_ptr<PictureJob>& job)
 {
-    if (&job != m_making.get())
-        return; // the first paint took it
-    const std::shared_ptr<PictureJob> made = std::exchange(m_making, nullptr);
+    if (job != m_making)
+        return; // the first paint made its own
+    m_making.reset();
     const qreal wanted = shownScale();
-    if (made->scale == wanted) {
-        m_shown = made->image.get();
-        m_shownScale = made->scale;
+    if (job->scale == wanted) {
+        m_shown = job->picture;
+        m_shownScale = job->scale;
         update();
     } else if (m_shownScale != wanted && !Contrast::high()) {
         startMaking(wanted);
@@ -323,3 +339,5 @@ void Picture::mouseDoubleClickEvent(QMouseEvent* event)
 }
 
 } // namespace window
+
+#include "Picture.moc"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/QueuedCall.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -20,7 +22,7 @@ QPixmap pictureForScale(const QString& path, qreal scale);
 QImage imageForScale(const QString& path, qreal scale);
 
 // Begins making the picture at path for the first window that shows it, at the primary screen's
-// scale times the zoom, on a thread of its own: the program's start calls it before it loads its
+// scale times the zoom, on another thread: the program's start calls it before it loads its
 // fonts and builds the window, and the first Picture of that path and scale takes it over.
 void beginPictureForFirstWindow(const QString& path);
 
@@ -36,9 +38,6 @@ public:
     // Path names the picture at the size it is shown, as pictureForScale takes it.
     Picture(QWidget* parent, const QString& path);
     ~Picture() override;
-
-    // Takes a picture made for it, unless another has been asked for since.
-    void takeMade(const PictureJob& job);
 
 signals:
     void mouseDown(int button);
@@ -56,14 +55,16 @@ private:
     void takeShown(qreal scale);
     void makeSoon();
     void startMaking(qreal scale);
+    // Takes a picture made for it, unless another has been asked for since.
+    void takeMade(const std::shared_ptr<PictureJob>& job);
     QRect focusFrame() const;
 
     QString m_path;
     QImage m_shown;
     qreal m_shownScale = 0;
-    // The picture being made on a thread of its own, if any.
+    // The picture being made on another thread, if any.
     std::shared_ptr<PictureJob> m_making;
-    bool m_makeAfterPaint = false;
+    QueuedCall m_makeAfterPaint;
 };
 
 } // namespace window

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
+#include <QThreadPool>
 #include <QWheelEvent>
 
 #include <map>
@@ -136,6 +137,8 @@ private slots:
     void thePictureIsDrawnForTheScaleShownAfterEveryStep();
     void thePictureBegunAtStartIsTakenOnlyAtItsScale_data();
     void thePictureBegunAtStartIsTakenOnlyAtItsScale();
+    void aPictureGoneWhileItsPictureIsMadeLeavesTheProgramWhole_data();
+    void aPictureGoneWhileItsPictureIsMadeLeavesTheProgramWhole();
     void theWholeWindowIsPulledOntoTheScreenAtStart_data();
     void theWholeWindowIsPulledOntoTheScreenAtStart();
 };
@@ -393,7 +396,48 @@ void ZoomTest::thePictureBegunAtStartIsTakenOnlyAtItsScale()
     window::Picture picture(nullptr, path);
     const QImage exact = window::imageForScale(path, picture.devicePixelRatioF() * shownAt / 100.0);
     picture.resize(exact.size() / picture.devicePixelRatioF());
-    QCOMPARE(picture.grab().toImage().convertToFormat(QImage::Format_RGB32), exact.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(
+        picture.grab().toImage().convertToFormat(QImage::Format_RGB32), exact.convertToFormat(QImage::Format_RGB32));
+}
+
+void ZoomTest::aPictureGoneWhileItsPictureIsMadeLeavesTheProgramWhole_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("percent");
+    const struct {
+        const char* name;
+        const char* path;
+        int percent;
+    } rows[] = {
+        {"viewer at 150 %", assets::ViewerBackground, 150},
+        {"About at 100 %", assets::AboutBackground, 100},
+        {"About at 175 %", assets::AboutBackground, 175},
+        {"find at 250 %", assets::FindBackground, 250},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row.name) << QString::fromLatin1(row.path) << row.percent;
+}
+
+// A picture control gone at once, while what it shows is still being made on another thread:
+// nothing reaches it once it is gone, the making threads end (the pool's wait ends them) and the
+// program goes on, and the next control of that picture shows the exact one. In the Windows build
+// the end of such a thread is where a thread of the wrong kind takes the program down.
+void ZoomTest::aPictureGoneWhileItsPictureIsMadeLeavesTheProgramWhole()
+{
+    QFETCH(QString, path);
+    QFETCH(int, percent);
+    window::ReaderSettings::setZoomPercent(percent);
+    window::Zoom::instance().startFromSettings();
+    delete new window::Picture(nullptr, path);
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    window::Picture next(nullptr, path);
+    const QImage exact = window::imageForScale(path, next.devicePixelRatioF() * percent / 100.0);
+    next.resize(exact.size() / next.devicePixelRatioF());
+    QTRY_COMPARE(
+        next.grab().toImage().convertToFormat(QImage::Format_RGB32), exact.convertToFormat(QImage::Format_RGB32));
 }
 
 void ZoomTest::theWholeWindowIsPulledOntoTheScreenAtStart_data()
