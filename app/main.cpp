@@ -1,9 +1,11 @@
+#include "assets/AssetPaths.h"
 #include "viewer/ContentsAhead.h"
 #include "viewer/Form1.h"
 #include "window/Accessibility.h"
 #include "window/Contrast.h"
 #include "window/Fonts.h"
 #include "window/HeldKeys.h"
+#include "window/Picture.h"
 #include "window/Program.h"
 
 #include <QApplication>
@@ -22,8 +24,10 @@ int main(int argc, char* argv[])
     // string would pass through the system's code page.
     const std::filesystem::path directory = QCoreApplication::applicationDirPath().toStdU16String();
     window::Program::closeWindowsOnTermination();
-    // Read while the toolkit loads its fonts and the window is built.
+    // Read, and the background made for the screen and the zoom, while the toolkit loads its fonts
+    // and the window is built.
     auto firstContents = std::make_unique<ContentsAhead>(directory);
+    window::beginPictureForFirstWindow(QString::fromLatin1(assets::ViewerBackground));
     window::Program::useJapaneseToolkitTexts();
     window::useDesignFaceForToolkitTexts();
     window::Program::useClassicControls();

@@ -247,9 +247,14 @@ bool ListBox::event(QEvent* event)
         m_entries->announceNewRows();
         break;
     case QEvent::FontChange:
-        // A zoom step: the rows take the new font's height and fill the list anew.
-        if (m_designMaximumHeight > 0)
+        // A zoom step: the rows take the new font's height and fill the list anew. They are laid
+        // out now, not once the step has been drawn, which would draw the list a second time.
+        if (m_designMaximumHeight > 0) {
+            const bool handled = KeyedControl<QListView>::event(event);
             fitRowsAtZoom();
+            executeDelayedItemsLayout();
+            return handled;
+        }
         break;
     default:
         break;

@@ -10,11 +10,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResource>
-#include <QTimer>
+#include <QScreen>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace window {
@@ -112,6 +115,7 @@ QImage imageForScale(const QString& path, qreal scale)
     const QSize wanted(qRound(shown.width() * scale), qRound(shown.height() * scale));
     if (!picture.isNull() && picture.size() != wanted)
         picture = picture.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(1); // the reader takes "@2x" in a file's name for a ratio of 2
     return picture;
 }
 
@@ -122,15 +126,100 @@ QPixmap pictureForScale(const QString& path, qreal scale)
     return picture;
 }
 
+// A picture being made on a thread of the toolkit's pool. The making thread reads the path and
+// the scale and writes the picture, then marks it made; the window's thread reads the picture only
+// once it is marked. Nothing of a window is touched there: what is made is handed over by value.
+struct PictureJob {
+    PictureJob(QString path, qreal scale)
+        : path(std::move(path))
+        , scale(scale)
+    {
+    }
+
+    const QString path;
+    const qreal scale;
+    QImage picture;
+    std::atomic<bool> made = false;
+};
+
+namespace {
+
+// Tells the Picture that asked for a picture, in the window's thread, that it is made. The making
+// thread only emits it, once, and hands it back to the window's thread to be deleted; a Picture
+// gone meanwhile has lost its connection, so nothing reaches it.
+class PictureCourier : public QObject {
+    Q_OBJECT
+signals:
+    void made();
+};
+
+// On the toolkit's own threads, not on one of the C++ library's: there, under MinGW, the end of
+// a thread that used the toolkit's pattern matching (as finding the image plug-ins does) runs the
+// destructor of its per-thread storage after that storage has gone, and the program ends. The pool
+// is waited for as the application ends, so no picture is being made while the toolkit goes.
+void make(const std::shared_ptr<PictureJob>& job, PictureCourier* courier)
+{
+    QThreadPool::globalInstance()->start([job, courier] {
+        job->picture = imageForScale(job->path, job->scale);
+        job->made.store(true, std::memory_order_release);
+        if (courier) {
+            emit courier->made();
+            courier->deleteLater();
+        }
+    });
+}
+
+std::shared_ptr<PictureJob>& jobForFirstWindow()
+{
+    static std::shared_ptr<PictureJob> job;
+    return job;
+}
+
+} // namespace
+
+void beginPictureForFirstWindow(const QString& path)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    auto job = std::make_shared<PictureJob>(path, (screen ? screen->devicePixelRatio() : 1.0) * Zoom::factor());
+    make(job, nullptr);
+    jobForFirstWindow() = std::move(job);
+}
+
 Picture::Picture(QWidget* parent, const QString& path)
     : QWidget(parent)
     , m_path(path)
+    , m_makeAfterPaint(this, [this] {
+        if (!m_making && m_shownScale != shownScale() && !Contrast::high())
+            startMaking(shownScale());
+    })
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(qApp, &QApplication::focusChanged, this, [this] {
         if (Contrast::high())
             update();
     });
+    // Scaling the picture for a zoomed window takes milliseconds: done meanwhile, while the rest
+    // of the window is built, it is ready, or nearly, by the window's first paint. The first
+    // Picture of the path begun at start takes that one over, or drops it if its scale is not the
+    // one shown.
+    if (Contrast::high())
+        return;
+    std::shared_ptr<PictureJob>& begun = jobForFirstWindow();
+    if (begun && begun->path == m_path) {
+        if (begun->scale == shownScale()) {
+            m_making = std::exchange(begun, nullptr);
+            return;
+        }
+        begun.reset();
+    }
+    startMaking(shownScale());
+}
+
+Picture::~Picture() = default;
+
+qreal Picture::shownScale() const
+{
+    return devicePixelRatioF() * Zoom::factor();
 }
 
 void Picture::paintEvent(QPaintEvent*)
@@ -141,36 +230,63 @@ void Picture::paintEvent(QPaintEvent*)
         return;
     }
     // Drawn at the scale that is shown: a zoomed window's picture is as sharp as on a screen of
-    // that scale. After a zoom step the picture of the step before is stretched for one paint, so
-    // the step is seen at once; the picture made for the new scale follows.
-    const qreal scale = devicePixelRatioF() * Zoom::factor();
+    // that scale. After a zoom step the picture of the step before is stretched, so the step is
+    // seen at once; the picture for the new scale is made on another thread and follows.
+    const qreal scale = shownScale();
     if (m_shown.isNull())
         takeShown(scale);
     else if (m_shownScale != scale)
-        sharpenSoon();
+        makeSoon();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // The picture has the control's size times the screen's scale: it lands pixel for pixel.
+    // The picture has the control's size times the screen's scale: it lands pixel for pixel. One
+    // stretched for a moment is drawn the quick way.
     painter.drawImage(QRectF(rect()), m_shown);
 }
 
+// The first picture is the exact one: the one being made when it is made and of that scale, or
+// else one made here, at once, rather than waiting on the other thread.
 void Picture::takeShown(qreal scale)
 {
-    if (!m_shown.isNull() && m_shownScale == scale)
-        return;
-    m_shown = imageForScale(m_path, scale);
+    const std::shared_ptr<PictureJob> making = std::exchange(m_making, nullptr);
+    if (making && making->scale == scale && making->made.load(std::memory_order_acquire))
+        m_shown = making->picture;
+    else
+        m_shown = imageForScale(m_path, scale);
     m_shownScale = scale;
 }
 
-void Picture::sharpenSoon()
+// One picture is made at a time: steps that come faster than the pictures (a held key) are drawn
+// from the last one made, and the picture for the scale shown when it is done is made next. It is
+// begun once the window has drawn the step, so as not to compete with that.
+void Picture::makeSoon()
 {
-    if (std::exchange(m_sharpening, true))
-        return;
-    QTimer::singleShot(0, this, [this] {
-        m_sharpening = false;
-        takeShown(devicePixelRatioF() * Zoom::factor());
+    if (!m_making)
+        m_makeAfterPaint.request();
+}
+
+void Picture::startMaking(qreal scale)
+{
+    auto job = std::make_shared<PictureJob>(m_path, scale);
+    auto* courier = new PictureCourier;
+    connect(
+        courier, &PictureCourier::made, this, [this, job] { takeMade(job); }, Qt::QueuedConnection);
+    m_making = job;
+    make(job, courier);
+}
+
+void Picture::takeMade(const std::shared_ptr<PictureJob>& job)
+{
+    if (job != m_making)
+        return; // the first paint made its own
+    m_making.reset();
+    const qreal wanted = shownScale();
+    if (job->scale == wanted) {
+        m_shown = job->picture;
+        m_shownScale = job->scale;
         update();
-    });
+    } else if (m_shownScale != wanted && !Contrast::high()) {
+        startMaking(wanted);
+    }
 }
 
 void Picture::paintPlain(QPainter& painter)
@@ -223,3 +339,5 @@ void Picture::mouseDoubleClickEvent(QMouseEvent* event)
 }
 
 } // namespace window
+
+#include "Picture.moc"

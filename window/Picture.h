@@ -1,8 +1,12 @@
 #pragma once
 
+#include "window/QueuedCall.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+
+#include <memory>
 
 namespace window {
 
@@ -17,6 +21,13 @@ QPixmap pictureForScale(const QString& path, qreal scale);
 // among the program's resources is drawn from where it lies, not decoded.
 QImage imageForScale(const QString& path, qreal scale);
 
+// Begins making the picture at path for the first window that shows it, at the primary screen's
+// scale times the zoom, on another thread: the program's start calls it before it loads its
+// fonts and builds the window, and the first Picture of that path and scale takes it over.
+void beginPictureForFirstWindow(const QString& path);
+
+struct PictureJob;
+
 // A picture over the whole control, drawn for the scale of the screen it is on; raises mouse
 // presses and releases with the button code.
 // In high contrast it draws no picture: the window's colour, a plain border, and a frame around the
@@ -26,6 +37,7 @@ class Picture : public QWidget {
 public:
     // Path names the picture at the size it is shown, as pictureForScale takes it.
     Picture(QWidget* parent, const QString& path);
+    ~Picture() override;
 
 signals:
     void mouseDown(int button);
@@ -38,15 +50,21 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    qreal shownScale() const;
     void paintPlain(QPainter& painter);
     void takeShown(qreal scale);
-    void sharpenSoon();
+    void makeSoon();
+    void startMaking(qreal scale);
+    // Takes a picture made for it, unless another has been asked for since.
+    void takeMade(const std::shared_ptr<PictureJob>& job);
     QRect focusFrame() const;
 
     QString m_path;
     QImage m_shown;
     qreal m_shownScale = 0;
-    bool m_sharpening = false;
+    // The picture being made on another thread, if any.
+    std::shared_ptr<PictureJob> m_making;
+    QueuedCall m_makeAfterPaint;
 };
 
 } // namespace window

@@ -2,7 +2,7 @@
 // on the bundled sample help.txt:
 //   - first paint: from making the viewer to its picture's first paint;
 //   - zoom step: from Ctrl+= (100 % to 110 %) to the window's paint at the new size (the picture
-//     drawn exactly for the new size follows in the next turn of the event loop).
+//     made exactly for the new size on another thread follows once it is done).
 // Each case runs several times; the fastest counts. Prints the ratio; it should stay at or below 1.
 // The zoom it leaves behind goes to a settings folder of its own under /tmp, removed at the end.
 //

@@ -1,23 +1,25 @@
 #include "ViewerFixture.h"
 
 #include "about/Form3.h"
+#include "assets/AssetPaths.h"
 #include "find/FindWindow.h"
 #include "window/Label.h"
 #include "window/ListBox.h"
+#include "window/MarkedRowList.h"
 #include "window/Picture.h"
 #include "window/ReaderSettings.h"
-#include "window/MarkedRowList.h"
 #include "window/ScrollBar.h"
 #include "window/TextBox.h"
 #include "window/Zoom.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
+#include <QThreadPool>
 #include <QWheelEvent>
 
 #include <map>
@@ -132,6 +134,11 @@ private slots:
     void aStepThatDoesNotFitTheScreenIsNotTaken();
     void theZoomIsKeptAcrossStartsAndNotInTheDocument();
     void aKeptZoomTooLargeForTheScreenStartsAtTheLargestThatFits();
+    void thePictureIsDrawnForTheScaleShownAfterEveryStep();
+    void thePictureBegunAtStartIsTakenOnlyAtItsScale_data();
+    void thePictureBegunAtStartIsTakenOnlyAtItsScale();
+    void aPictureGoneWhileItsPictureIsMadeLeavesTheProgramWhole_data();
+    void aPictureGoneWhileItsPictureIsMadeLeavesTheProgramWhole();
     void theWholeWindowIsPulledOntoTheScreenAtStart_data();
     void theWholeWindowIsPulledOntoTheScreenAtStart();
 };
@@ -333,6 +340,104 @@ void ZoomTest::aKeptZoomTooLargeForTheScreenStartsAtTheLargestThatFits()
     QVERIFY(wholyOnScreen(viewer.form()));
     // The reader's choice stays for a larger screen.
     QCOMPARE(window::ReaderSettings::zoomPercent(), 300);
+}
+
+// The background is the picture made for the screen's scale times the zoom: at once when the
+// viewer starts at a kept zoom, and after steps, however fast they come, once they pause.
+void ZoomTest::thePictureIsDrawnForTheScaleShownAfterEveryStep()
+{
+    window::ReaderSettings::setZoomPercent(150);
+    window::Zoom::instance().startFromSettings();
+    ViewerFixture viewer(threeTopics());
+    window::Picture& picture = *viewer.form().Image1;
+    const auto exact = [&picture] {
+        const qreal scale = picture.devicePixelRatioF() * window::Zoom::factor();
+        return window::imageForScale(QString::fromLatin1(assets::ViewerBackground), scale)
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto shown = [&picture] { return picture.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    QCOMPARE(shown(), exact());
+
+    // Steps faster than the pictures are made: each is drawn at its size straight away.
+    using window::ZoomCommand;
+    for (const ZoomCommand command : {ZoomCommand::In, ZoomCommand::Out, ZoomCommand::Out, ZoomCommand::Out}) {
+        QVERIFY(window::Zoom::instance().step(command));
+        QCOMPARE(shown().size(), exact().size());
+    }
+    QCOMPARE(window::Zoom::instance().percent(), 110);
+    QTRY_COMPARE(shown(), exact());
+
+    viewer.type(Qt::Key_0, Qt::ControlModifier);
+    QTRY_COMPARE(shown(), exact());
+}
+
+void ZoomTest::thePictureBegunAtStartIsTakenOnlyAtItsScale_data()
+{
+    QTest::addColumn<int>("begunAt");
+    QTest::addColumn<int>("shownAt");
+    QTest::newRow("begun and shown at 150 %") << 150 << 150;
+    QTest::newRow("begun at 150 %, shown at 125 %") << 150 << 125;
+    QTest::newRow("begun and shown at 100 %") << 100 << 100;
+}
+
+// The start begins the viewer's background before the window exists; the window shows the picture
+// for its own scale whether or not the zoom changed in between.
+void ZoomTest::thePictureBegunAtStartIsTakenOnlyAtItsScale()
+{
+    QFETCH(int, begunAt);
+    QFETCH(int, shownAt);
+    const QString path = QString::fromLatin1(assets::ViewerBackground);
+    window::ReaderSettings::setZoomPercent(begunAt);
+    window::Zoom::instance().startFromSettings();
+    window::beginPictureForFirstWindow(path);
+    window::ReaderSettings::setZoomPercent(shownAt);
+    window::Zoom::instance().startFromSettings();
+
+    window::Picture picture(nullptr, path);
+    const QImage exact = window::imageForScale(path, picture.devicePixelRatioF() * shownAt / 100.0);
+    picture.resize(exact.size() / picture.devicePixelRatioF());
+    QCOMPARE(
+        picture.grab().toImage().convertToFormat(QImage::Format_RGB32), exact.convertToFormat(QImage::Format_RGB32));
+}
+
+void ZoomTest::aPictureGoneWhileItsPictureIsMadeLeavesTheProgramWhole_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("percent");
+    const struct {
+        const char* name;
+        const char* path;
+        int percent;
+    } rows[] = {
+        {"viewer at 150 %", assets::ViewerBackground, 150},
+        {"About at 100 %", assets::AboutBackground, 100},
+        {"About at 175 %", assets::AboutBackground, 175},
+        {"find at 250 %", assets::FindBackground, 250},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row.name) << QString::fromLatin1(row.path) << row.percent;
+}
+
+// A picture control gone at once, while what it shows is still being made on another thread:
+// nothing reaches it once it is gone, the making threads end (the pool's wait ends them) and the
+// program goes on, and the next control of that picture shows the exact one. In the Windows build
+// the end of such a thread is where a thread of the wrong kind takes the program down.
+void ZoomTest::aPictureGoneWhileItsPictureIsMadeLeavesTheProgramWhole()
+{
+    QFETCH(QString, path);
+    QFETCH(int, percent);
+    window::ReaderSettings::setZoomPercent(percent);
+    window::Zoom::instance().startFromSettings();
+    delete new window::Picture(nullptr, path);
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    window::Picture next(nullptr, path);
+    const QImage exact = window::imageForScale(path, next.devicePixelRatioF() * percent / 100.0);
+    next.resize(exact.size() / next.devicePixelRatioF());
+    QTRY_COMPARE(
+        next.grab().toImage().convertToFormat(QImage::Format_RGB32), exact.convertToFormat(QImage::Format_RGB32));
 }
 
 void ZoomTest::theWholeWindowIsPulledOntoTheScreenAtStart_data()

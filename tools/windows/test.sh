@@ -40,10 +40,15 @@ run_unit_tests() {
 # name the platform on the command line, because under Wine they do not see QT_QPA_PLATFORM and
 # would ask for the offscreen platform, which the Windows build does not have; the matcher's tests
 # open no window and take no platform.
+# Each program has ten minutes; QTest's own limit for one test function is put beyond that. Qt 6.4
+# counts the rows of a table together against it (five minutes), and under Wine the zoom keys in
+# every focus of every window take about that long in all: they ended with "Test function timed
+# out" now and then, where no row took more than a few seconds.
 # run_qt_tests FOLDER [ARGUMENTS...]: every test program in build/tests/FOLDER.
 run_qt_tests() {
     local folder=$1 test out totals
     shift
+    export QTEST_FUNCTION_TIMEOUT=900000
     for test in "$build/tests/$folder"/*.exe; do
         out="$work/$(basename "$test" .exe).txt"
         timeout 600 wine "$test" "$@" -o "$(windows_path "$out"),txt" >/dev/null 2>&1
