@@ -51,6 +51,17 @@ selected_in() {
     echo "$selected"
 }
 
+# until_selected WINDOW PIXELS TENTHS: waits until the viewer's topic text shows more than PIXELS
+# of selection blue; false when it did not within TENTHS tenths of a second.
+until_selected() {
+    local i
+    for ((i = 0; i < $3; i++)); do
+        [[ "$(selected_in "$1")" -gt $2 ]] && return 0
+        sleep 0.1
+    done
+    [[ "$(selected_in "$1")" -gt $2 ]]
+}
+
 # open_first_topic VIEWER: Enter on the contents, then waits until the topic text shows nothing
 # selected (the list's blue row gone), so that only a hit's selection counts afterwards.
 open_first_topic() {

@@ -82,11 +82,7 @@ type_keys "スクロールバー"
 sleep 0.5
 xdotool key Return
 # Enter waits for the search under way; on a loaded machine the first search may take a while.
-for ((i = 0; i < 300; i++)); do
-    [[ "$(selected_in "$viewer")" -gt 200 ]] && break
-    sleep 0.1
-done
-if [[ "$(selected_in "$viewer")" -le 200 ]]; then
+if ! until_selected "$viewer" 200 300; then
     [[ -n "$shots" ]] && import -window root "$shots/find-failed.png"
     fail "Enter showed no selected hit in the viewer"
 fi
@@ -197,10 +193,8 @@ sleep 1
 xdotool type --delay 80 needle
 sleep 1
 xdotool key Return
-for ((i = 0; i < 100; i++)); do
-    [[ "$(selected_in "$viewer")" -gt 100 ]] && break
-    sleep 0.1
-done
+selected=0
+until_selected "$viewer" 100 100 && selected=1
 [[ -n "$shots" ]] && import -window root "$shots/find-past-32767.png"
-[[ "$(selected_in "$viewer")" -gt 100 ]] || fail "the hit on line 39,000 is not selected in view"
+((selected)) || fail "the hit on line 39,000 is not selected in view"
 echo "find e2e: passed"
